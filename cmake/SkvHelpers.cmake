@@ -1,0 +1,37 @@
+# Shared helpers for the subsystem CMakeLists files.
+
+# GoogleTest: the system package natively; built from Debian's sources with the cross compiler.
+if(SKV_NATIVE)
+  find_package(GTest REQUIRED)
+  set(SKV_GTEST_LIBS GTest::gtest GTest::gtest_main)
+else()
+  if(NOT TARGET gtest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/third_party/googletest EXCLUDE_FROM_ALL)
+    target_compile_options(gtest PRIVATE -Wno-error)
+    target_compile_options(gtest_main PRIVATE -Wno-error)
+  endif()
+  set(SKV_GTEST_LIBS gtest gtest_main)
+endif()
+
+# skv_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l])
+# A GoogleTest program registered with CTest. In the Windows build CTest runs it under Wine
+# through the toolchain's cross-compiling emulator.
+function(skv_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${SKV_GTEST_LIBS})
+  if(SKV_WINDOWS)
+    target_link_options(${name} PRIVATE -mconsole)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# stb headers (image, vorbis, DXT) from Debian's libstb-dev; header-only, used in both builds.
+set(SKV_STB_INCLUDE /usr/include/stb)
