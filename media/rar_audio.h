@@ -1,0 +1,87 @@
+// The multimedia mode's per-channel adaptive predictor. Decoder and packer run the very same
+// code, so a packed delta always reproduces the byte it was made from.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+
+namespace rar20 {
+
+struct AudioChannel {
+  int k1 = 0, k2 = 0, k3 = 0, k4 = 0, k5 = 0;  // predictor weights
+  int d1 = 0, d2 = 0, d3 = 0, d4 = 0;          // recent deltas
+  int lastDelta = 0;
+  std::uint32_t dif[11] = {};                  // error sums that steer the weights
+  std::uint32_t byteCount = 0;
+  int lastChar = 0;                            // kept unreduced, as the format does
+};
+
+// The byte this channel predicts next, given the delta last produced by any channel.
+inline int AudioPrediction(const AudioChannel& v, int channelDelta) {
+  int p = 8 * v.lastChar + v.k1 * v.d1 + v.k2 * v.d2 + v.k3 * v.d3 + v.k4 * v.d4 +
+          v.k5 * channelDelta;
+  return (p >> 3) & 0xFF;
+}
+
+// Shifts the delta history before a prediction (the first half of one step).
+inline void AudioShiftHistory(AudioChannel& v) {
+  ++v.byteCount;
+  v.d4 = v.d3;
+  v.d3 = v.d2;
+  v.d2 = v.lastDelta - v.d1;
+  v.d1 = v.lastDelta;
+}
+
+// Learns from the coded delta (0..255) and the produced value ch = prediction - delta.
+inline void AudioLearn(AudioChannel& v, int& channelDelta, int delta, int ch) {
+  int i = int(std::int8_t(std::uint8_t(delta))) * 8;
+  v.dif[0] += std::uint32_t(std::abs(i));
+  v.dif[1] += std::uint32_t(std::abs(i - v.d1));
+  v.dif[2] += std::uint32_t(std::abs(i + v.d1));
+  v.dif[3] += std::uint32_t(std::abs(i - v.d2));
+  v.dif[4] += std::uint32_t(std::abs(i + v.d2));
+  v.dif[5] += std::uint32_t(std::abs(i - v.d3));
+  v.dif[6] += std::uint32_t(std::abs(i + v.d3));
+  v.dif[7] += std::uint32_t(std::abs(i - v.d4));
+  v.dif[8] += std::uint32_t(std::abs(i + v.d4));
+  v.dif[9] += std::uint32_t(std::abs(i - channelDelta));
+  v.dif[10] += std::uint32_t(std::abs(i + channelDelta));
+  v.lastDelta = channelDelta = int(std::int8_t(std::uint8_t((ch - v.lastChar) & 0xFF)));
+  v.lastChar = ch;
+  if ((v.byteCount & 0x1F) != 0) return;
+  int best = 0;
+  std::uint32_t bestDif = v.dif[0];
+  for (int j = 1; j < 11; ++j) {
+    if (v.dif[j] < bestDif) {
+      bestDif = v.dif[j];
+      best = j;
+    }
+  }
+  for (auto& d : v.dif) d = 0;
+  int* weights[5] = {&v.k1, &v.k2, &v.k3, &v.k4, &v.k5};
+  if (best == 0) return;
+  int& k = *weights[(best - 1) / 2];
+  if (best & 1) {
+    if (k >= -16) --k;
+  } else {
+    if (k < 16) ++k;
+  }
+}
+
+// One decoder step: the byte (0..255) that a coded delta stands for.
+inline std::uint8_t AudioDecode(AudioChannel& v, int& channelDelta, int delta) {
+  AudioShiftHistory(v);
+  int ch = AudioPrediction(v, channelDelta) - delta;
+  AudioLearn(v, channelDelta, delta, ch);
+  return std::uint8_t(ch & 0xFF);
+}
+
+// One packer step: the delta (0..255) that makes the decoder produce `byte`.
+inline int AudioEncode(AudioChannel& v, int& channelDelta, std::uint8_t byte) {
+  AudioShiftHistory(v);
+  int p = AudioPrediction(v, channelDelta);
+  int delta = (p - byte) & 0xFF;
+  AudioLearn(v, channelDelta, delta, p - delta);
+  return delta;
+}
+
+}  // namespace rar20

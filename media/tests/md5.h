@@ -1,0 +1,7 @@
+// MD5 of a byte block as lower-case hex, for checking extracted test data against known digests.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+std::string Md5Hex(const void* data, std::size_t size);
