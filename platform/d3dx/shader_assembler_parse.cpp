@@ -123,7 +123,9 @@ bool ParseRegister(std::string_view s, size_t& pos, Register& reg, std::string& 
 }  // namespace
 
 void Diagnostics::Error(int line, std::string_view message) {
-    text_ += "line " + std::to_string(line) + ": ";
+    text_ += "line ";
+    text_ += std::to_string(line);
+    text_ += ": ";
     text_ += message;
     text_ += '\n';
 }

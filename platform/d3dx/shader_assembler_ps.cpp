@@ -151,7 +151,7 @@ private:
     bool CheckWritten(unsigned index, uint32_t need, const uint32_t* written) {
         uint32_t missing = need & ~written[index];
         if (!missing) return true;
-        Fail("r" + std::to_string(index) + MaskText(missing) + " is read before it is written" +
+        Fail(std::string("r") + std::to_string(index) + MaskText(missing) + " is read before it is written" +
              (phase_ == 2 && (missing & kAlpha) && (firstPhaseWritten_[index] & kAlpha)
                   ? " (alpha does not survive the phase marker)" : ""));
         return false;
@@ -300,7 +300,7 @@ private:
         if (src.suffix == SourceSuffix::DivideZ || src.suffix == SourceSuffix::DivideW)
             return Fail("_dz and _dw belong to texld and texcrd"), false;
         if (src.complement && (src.negate || src.suffix != SourceSuffix::None))
-            return Fail("1-" + name + " (complement) cannot be combined with another source modifier"), false;
+            return Fail(std::string("1-") + name + " (complement) cannot be combined with another source modifier"), false;
         bool identity = src.swizzleLength == 4 && src.SwizzleBits() == tk::kIdentitySwizzle;
         if (src.hasSwizzle && !identity && !src.IsReplicate())
             return Fail("ps.1.4 selects one component with .r, .g, .b or .a; ." + src.swizzleText + " is not allowed"),

@@ -208,7 +208,7 @@ private:
             for (unsigned k = 0; k < count; ++k) {
                 uint32_t missing = need & ~written_[r.index + k];
                 if (missing)
-                    return Fail("r" + std::to_string(r.index + k) + MaskText(missing) + " is read before it is written"),
+                    return Fail(std::string("r") + std::to_string(r.index + k) + MaskText(missing) + " is read before it is written"),
                            false;
             }
         }
