@@ -14,3 +14,9 @@ skv_add_test(shader_assembler_test
   LIBS skv_shader_asm)
 target_compile_definitions(shader_assembler_test PRIVATE
   SKV_SHADER_DIR="${PROJECT_SOURCE_DIR}/resources/shaders")
+
+if(SKV_FUZZ)
+  add_executable(shader_assembler_fuzz ${PROJECT_SOURCE_DIR}/fuzz/shader_assembler_fuzz.cpp)
+  target_link_libraries(shader_assembler_fuzz PRIVATE skv_shader_asm)
+  target_link_options(shader_assembler_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+endif()
