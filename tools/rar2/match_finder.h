@@ -1,0 +1,36 @@
+// Hash-chain match finder over the RAR 2.0 dictionary (up to 1 MiB back), for the packer.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class MatchFinder {
+ public:
+  // `data` is the whole stream the decoder's window will see, `size` its length. Positions
+  // below `lowest` are never offered (the start of a non-solid entry).
+  MatchFinder();
+  void Reset(const std::uint8_t* data, std::size_t size, std::size_t lowest);
+  // Inserts every position below `pos` that is not yet in the chains.
+  void InsertUpTo(std::size_t pos);
+  // Longest match at `pos` of at least `minLength`, no longer than `maxLength`, with distance at
+  // most `maxDistance`. Returns the length (0 if none) and sets `distance`.
+  std::uint32_t Find(std::size_t pos, std::uint32_t maxLength, std::uint32_t& distance) const;
+  // A distance <= 256 at which a length-2 match begins at `pos`, or 0.
+  std::uint32_t FindShort(std::size_t pos) const;
+
+  int chainLimit = 64;
+  std::uint32_t niceLength = 160;
+
+ private:
+  static constexpr int kHashBits = 17;
+  static constexpr std::uint32_t kPrevSize = 1u << 20;
+  std::uint32_t Hash3(std::size_t pos) const;
+
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t lowest_ = 0;
+  std::size_t inserted_ = 0;
+  std::vector<std::int64_t> head_;
+  std::vector<std::int64_t> head2_;  // last position of each two-byte pair
+  std::vector<std::int64_t> prev_;
+};
