@@ -1,0 +1,169 @@
+// Independent readers agree with us: archives made by our packer, in every mode, extract
+// byte-exact with `unar`; and the rar2 command fails cleanly on bad input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_data.h"
+#include "tools/rar2/rar_pack.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void WriteFile(const fs::path& p, const Bytes& data) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                           std::streamsize(data.size()));
+}
+
+Bytes ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool HaveProgram(const char* name) {
+  std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+int RunQuiet(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+
+class TempDir {
+ public:
+  TempDir() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    path_ = fs::temp_directory_path() / ("skv_rar2_" + std::to_string(::getpid()) + "_" + name);
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<RarPackEntry> Corpus() {
+  std::vector<RarPackEntry> e = {
+      {"art", {}, true},
+      {"art\\sound", {}, true},
+      {"art\\notes.txt", TextBytes(150000, 21), false},
+      {"art\\noise.bin", NoiseBytes(40000, 22), false},
+      {"art\\runs.bin", RunBytes(120000), false},
+      {"art\\one.bin", {0x7F}, false},
+      {"art\\empty.bin", {}, false},
+      {"art\\sound\\stereo.raw", AudioBytes(40000, 2, 23), false},
+      {"art\\sound\\mono.raw", AudioBytes(30000, 1, 24), false},
+      {"big.txt", [] {
+         auto v = TextBytes(1300000, 25);
+         auto n = NoiseBytes(200000, 26);
+         std::copy(n.begin(), n.end(), v.begin() + 500000);
+         return v;
+       }(), false},
+  };
+  for (int i = 0; i < 30; ++i)
+    e.push_back({"small\\s" + std::to_string(i) + ".txt", TextBytes(40 + 13 * i, 30 + i % 4), false});
+  return e;
+}
+
+struct Mode {
+  const char* label;
+  RarPackOptions options;
+};
+
+const Mode kModes[] = {
+    {"stored", {.store = true}},
+    {"compressed", {}},
+    {"solid", {.solid = true}},
+    {"multimedia", {.multimedia = true}},
+    {"solid_multimedia", {.solid = true, .multimedia = true}},
+    {"audio_4_channels", {.multimedia = true, .audioChannels = 4}},
+};
+
+class Unar : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(Unar, ExtractsOurArchivesByteExact) {
+  if (!HaveProgram("unar")) GTEST_SKIP() << "unar not installed";
+  TempDir dir;
+  auto entries = Corpus();
+  Bytes archive = PackRarArchive(entries, GetParam().options);
+  WriteFile(dir.path() / "a.rar", archive);
+  const fs::path out = dir.path() / "out";
+  ASSERT_EQ(RunQuiet("unar -q -D -o '" + out.string() + "' '" + (dir.path() / "a.rar").string() + "'"), 0);
+  for (const auto& e : entries) {
+    std::string rel = e.name;
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    if (e.directory) {
+      EXPECT_TRUE(fs::is_directory(out / rel)) << rel;
+    } else {
+      EXPECT_TRUE(ReadFile(out / rel) == e.data) << rel;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interop, Unar, ::testing::ValuesIn(kModes),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The command line: a round trip through pack and extract-all, and clean failures.
+TEST(Rar2Command, PacksAndExtractsATree) {
+  TempDir dir;
+  const fs::path src = dir.path() / "src";
+  WriteFile(src / "Data" / "Orcs.dat", TextBytes(15872, 40));
+  WriteFile(src / "Meshes" / "fire.EMD", NoiseBytes(3000, 41));
+  const std::string rar2 = RAR2_PATH;
+  const fs::path archive = dir.path() / "t.rar";
+  ASSERT_EQ(RunQuiet(rar2 + " pack '" + archive.string() + "' '" + src.string() + "' --base '" + src.string() + "' --solid"), 0);
+  ASSERT_EQ(RunQuiet(rar2 + " list '" + archive.string() + "'"), 0);
+  const fs::path out = dir.path() / "out";
+  ASSERT_EQ(RunQuiet(rar2 + " extract-all '" + archive.string() + "' '" + out.string() + "'"), 0);
+  EXPECT_TRUE(ReadFile(out / "Data" / "Orcs.dat") == ReadFile(src / "Data" / "Orcs.dat"));
+  EXPECT_TRUE(ReadFile(out / "Meshes" / "fire.EMD") == ReadFile(src / "Meshes" / "fire.EMD"));
+  const fs::path one = dir.path() / "one.dat";
+  ASSERT_EQ(RunQuiet(rar2 + " extract '" + archive.string() + "' 'data/orcs.dat' -o '" + one.string() + "'"), 0);
+  EXPECT_TRUE(ReadFile(one) == ReadFile(src / "Data" / "Orcs.dat"));
+}
+
+TEST(Rar2Command, BadInputFailsWithoutCrashing) {
+  TempDir dir;
+  const std::string rar2 = RAR2_PATH;
+  const fs::path junk = dir.path() / "junk.rar";
+  WriteFile(junk, NoiseBytes(5000, 50));
+  const fs::path truncated = dir.path() / "cut.rar";
+  Bytes good = PackRarArchive({{"a.txt", TextBytes(5000, 51), false}}, {});
+  WriteFile(truncated, Bytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)));
+  const std::string commands[] = {
+      "",
+      " frobnicate",
+      " list",
+      " list '" + (dir.path() / "missing.rar").string() + "'",
+      " list '" + junk.string() + "'",
+      " list '" + truncated.string() + "'",
+      " extract '" + junk.string() + "' a.txt",
+      " extract '" + truncated.string() + "' a.txt -o '" + (dir.path() / "x").string() + "'",
+      " extract '" + truncated.string() + "' a.txt -p",
+      " extract-all '" + truncated.string() + "' '" + (dir.path() / "o").string() + "'",
+      " pack '" + (dir.path() / "p.rar").string() + "' '" + (dir.path() / "nothing").string() + "'",
+      " pack '" + (dir.path() / "p.rar").string() + "' '" + junk.string() + "' --base /nonexistent/elsewhere",
+      " pack '" + (dir.path() / "p.rar").string() + "' '" + junk.string() + "' --channels 9",
+  };
+  for (const auto& c : commands) {
+    int status = std::system((rar2 + c + " >/dev/null 2>&1").c_str());
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status)) << c;  // no signal, no crash
+    EXPECT_NE(WEXITSTATUS(status), 0) << c;
+  }
+}
+
+}  // namespace
