@@ -1,0 +1,19 @@
+// Texture creation from image files (filled in with the image decoder).
+#include "platform/d3dx8tex.h"
+
+HRESULT D3DXCheckTextureRequirements(LPDIRECT3DDEVICE8, UINT*, UINT*, UINT*, DWORD, D3DFORMAT*, D3DPOOL) {
+  return E_NOTIMPL;
+}
+HRESULT D3DXCheckCubeTextureRequirements(LPDIRECT3DDEVICE8, UINT*, UINT*, DWORD, D3DFORMAT*, D3DPOOL) {
+  return E_NOTIMPL;
+}
+HRESULT D3DXCreateTexture(LPDIRECT3DDEVICE8, UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, LPDIRECT3DTEXTURE8*) {
+  return E_NOTIMPL;
+}
+HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE8, LPCVOID, UINT, UINT, UINT, UINT, DWORD, D3DFORMAT,
+                                            D3DPOOL, DWORD, DWORD, D3DCOLOR, D3DXIMAGE_INFO*, PALETTEENTRY*,
+                                            LPDIRECT3DTEXTURE8*) {
+  return E_NOTIMPL;
+}
+HRESULT D3DXFillTexture(LPDIRECT3DTEXTURE8, LPD3DXFILL2D, LPVOID) { return E_NOTIMPL; }
+HRESULT D3DXFillCubeTexture(LPDIRECT3DCUBETEXTURE8, LPD3DXFILL3D, LPVOID) { return E_NOTIMPL; }
