@@ -1,11 +1,10 @@
 // The system's sound device through the waveOut API: a ring of blocks queued to the device; a
 // write waits until the oldest block has played.
-#include <mmsystem.h>
-
 #include <array>
 #include <cstring>
 
-#include "platform/audio/audio_output.h"
+#include "platform/audio/audio_output.h"  // brings in windows.h, which mmsystem.h needs first
+#include <mmsystem.h>
 
 namespace skvaudio {
 namespace {
