@@ -22,3 +22,16 @@ if(SKV_FUZZ)
   target_link_libraries(shader_assembler_fuzz PRIVATE skv_shader_asm)
   target_link_options(shader_assembler_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 endif()
+
+# D3DXAssembleShader joins the other D3DX calls in skv_d3dx. Attached once this directory has been
+# read, so that it does not matter where skv_d3dx is defined relative to this file.
+function(skv_attach_shader_assembler_to_d3dx)
+  if(TARGET skv_d3dx)
+    target_sources(skv_d3dx PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/assemble_shader.cpp)
+    target_link_libraries(skv_d3dx PUBLIC skv_shader_asm)
+    skv_add_test(shader_assembler_d3dx_test
+      SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/shader_assembler_d3dx_test.cpp
+      LIBS skv_d3dx)
+  endif()
+endfunction()
+cmake_language(DEFER CALL skv_attach_shader_assembler_to_d3dx)
