@@ -1,0 +1,35 @@
+// Generates the effects: the 32-frame fire loop and the particle puff.
+#include <cstdio>
+#include <string>
+
+#include "tools/content/core/image.h"
+#include "tools/content/core/sheet.h"
+#include "tools/content/core/staging.h"
+#include "tools/content/effects/fire.h"
+
+namespace {
+
+using namespace skv::content;
+
+void Generate(Staging& out) {
+  std::vector<Image> frames;
+  for (int i = 0; i < effects::kFireFrames; ++i) {
+    frames.push_back(effects::FireFrame(i, 128));
+    char name[64];
+    std::snprintf(name, sizeof(name), "Texture\\Fire_Tex\\f%02d.jpg", i + 1);
+    out.AddEntry("media", name, EncodeJpeg(frames.back(), 92));
+  }
+  Image puff = effects::ParticlePuff(64);
+  out.AddEntry("media", "Texture\\particle.JPG", EncodeJpeg(puff, 95));
+
+  std::vector<std::pair<std::string, const Image*>> grid;
+  std::vector<std::string> names;
+  for (int i = 0; i < effects::kFireFrames; ++i) names.push_back("f" + std::to_string(i + 1));
+  for (int i = 0; i < effects::kFireFrames; ++i) grid.push_back({names[static_cast<size_t>(i)], &frames[static_cast<size_t>(i)]});
+  grid.push_back({"particle.JPG", &puff});
+  out.AddPreview("textures_effects.png", EncodePng(TextureGrid(grid, 96, 11)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunGenerator("effects", argc, argv, Generate); }

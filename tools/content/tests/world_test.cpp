@@ -1,0 +1,107 @@
+// Checks of the world's geometry and camera tracks, without building any files: every track has
+// segments and stays out of the rock, the road starts in the gate passage with a long first
+// segment, the map's placements keep every mesh in world units, and the gates fit the swing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/content/world/layout.h"
+#include "tools/content/world/models.h"
+#include "tools/content/world/solid.h"
+#include "tools/content/world/tracks.h"
+#include "tools/content/world/world_content.h"
+
+using namespace skv::content;
+
+namespace {
+
+TEST(World, TracksHaveSegmentsAndStayOutOfTheRock) {
+  std::vector<Model> models = world::BuildMapGeometry();
+  std::vector<const Model*> solid;
+  for (const Model& m : models)
+    if (m.name != "Road" && m.name != "Bottom") solid.push_back(&m);
+  world::SolidTest test(solid);
+  std::vector<world::Track> tracks = world::CameraTracks();
+  ASSERT_EQ(tracks.size(), 20u);
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    const world::Track& tr = tracks[t];
+    int segments = static_cast<int>((tr.keys.size() - 1) / 3);
+    EXPECT_GE(segments, 1) << tr.name;
+    EXPECT_EQ(tr.keys.size() % 3, 1u) << tr.name;
+    for (int s = 0; s < segments; ++s)
+      for (int i = 0; i <= 60; ++i) {
+        Vec3 p = world::TrackPoint(tr, s, i / 60.0f);
+        // The road track runs on the road surface: test a little above it.
+        if (t == 0) p.y += 20;
+        EXPECT_FALSE(test.InsideRock(p)) << tr.name << " segment " << s << " at " << p.x << ", " << p.y << ", " << p.z;
+      }
+    if (t > 0) {
+      bool anyTarget = false;
+      for (const world::TrackKey& k : tr.keys) anyTarget = anyTarget || k.hasTarget;
+      EXPECT_TRUE(anyTarget) << tr.name;
+    }
+  }
+}
+
+TEST(World, RoadStartsInThePassageWithALongFirstSegment) {
+  const world::Track road = world::CameraTracks()[0];
+  EXPECT_NEAR(road.keys[0].position.x, -530.0f, 20.0f);
+  EXPECT_FLOAT_EQ(road.keys[0].position.y, world::kRoadY);
+  float length = 0;
+  for (int i = 1; i <= 150; ++i)
+    length += Length(world::TrackPoint(road, 0, i / 150.0f) - world::TrackPoint(road, 0, (i - 1) / 150.0f));
+  EXPECT_GE(length, 430.0f);
+}
+
+TEST(World, SolidTestTellsRockFromAir) {
+  std::vector<Model> models = world::BuildMapGeometry();
+  std::vector<const Model*> solid;
+  for (const Model& m : models) solid.push_back(&m);
+  world::SolidTest test(solid);
+  EXPECT_TRUE(test.InsideRock({200, 0, 100}));       // under the east plateau
+  EXPECT_TRUE(test.InsideRock({-440, 200, 0}));      // inside the wall block
+  EXPECT_FALSE(test.InsideRock({200, 100, 100}));    // above the plateau
+  EXPECT_FALSE(test.InsideRock({-130, -200, -155}));  // under the bridge, over the lava
+  EXPECT_FALSE(test.InsideRock({-600, 100, -157}));  // in the gate passage
+}
+
+TEST(World, PlacementsKeepMeshesInWorldUnits) {
+  std::vector<Model> meshes = world::BuildMapGeometry();
+  std::vector<world::Placement> places = world::PlaceMeshes(meshes);
+  ASSERT_EQ(places.size(), meshes.size());
+  for (size_t i = 0; i < meshes.size(); ++i) {
+    Vec3 lo, hi;
+    meshes[i].Bounds(lo, hi);
+    // The loader scales to height / (box height) and centres the box on the position.
+    EXPECT_EQ(places[i].height / (hi.y - lo.y), 1.0f) << meshes[i].name;
+    EXPECT_GT(hi.y - lo.y, 0.0f) << meshes[i].name;
+    EXPECT_EQ(places[i].kind, 0) << meshes[i].name;
+  }
+}
+
+TEST(World, GateLeavesMeetAndSwingFree) {
+  for (bool left : {true, false}) {
+    Model g = world::BuildGate(left);
+    Vec3 lo, hi;
+    g.Bounds(lo, hi);
+    EXPECT_NEAR((hi.z - lo.z) / 2, 33.7f, 0.01f);  // half-width along z: the swing's radius
+    EXPECT_NEAR(hi.y - lo.y, 296.8f, 0.01f);
+    EXPECT_NEAR((hi.y + lo.y) / 2, 182.0f, 0.01f);
+    EXPECT_NEAR((lo.z + hi.z) / 2, left ? -191.36f : -123.961f, 0.01f);
+    // Fully open the leaf lies along x inside the passage, clear of its side walls.
+    EXPECT_GT(left ? lo.z : -hi.z, left ? world::kPassageMinZ : -world::kPassageMaxZ);
+  }
+}
+
+TEST(World, FireModelIsUntexturedAndStandsItsHeight) {
+  Model f = world::BuildFire();
+  ASSERT_EQ(f.materials.size(), 1u);
+  EXPECT_TRUE(f.materials[0].colourMap.empty());
+  EXPECT_TRUE(f.materials[0].secondMap.empty());
+  Vec3 lo, hi;
+  f.Bounds(lo, hi);
+  EXPECT_NEAR(hi.y - lo.y, 55.7f, 0.01f);
+}
+
+}  // namespace
