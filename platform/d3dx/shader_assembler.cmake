@@ -17,12 +17,6 @@ skv_add_test(shader_assembler_test
 target_compile_definitions(shader_assembler_test PRIVATE
   SKV_SHADER_DIR="${PROJECT_SOURCE_DIR}/resources/shaders")
 
-if(SKV_FUZZ)
-  add_executable(shader_assembler_fuzz ${PROJECT_SOURCE_DIR}/fuzz/shader_assembler_fuzz.cpp)
-  target_link_libraries(shader_assembler_fuzz PRIVATE skv_shader_asm)
-  target_link_options(shader_assembler_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-endif()
-
 # D3DXAssembleShader joins the other D3DX calls in skv_d3dx. Attached once this directory has been
 # read, so that it does not matter where skv_d3dx is defined relative to this file.
 function(skv_attach_shader_assembler_to_d3dx)
