@@ -61,7 +61,7 @@ public:
     PixelAssembler(Diagnostics& diag, AssembledShader& out, bool hasPhaseMarker)
         : diag_(diag), out_(out), hasPhaseMarker_(hasPhaseMarker), phase_(hasPhaseMarker ? 1 : 2) {}
 
-    void Statement(const detail::Statement& st) {
+    void Assemble(const detail::Statement& st) {
         line_ = st.line;
         bool pairable = false;
         Handle(st, pairable);
@@ -411,7 +411,7 @@ void AssemblePixelShader14(const std::vector<Statement>& body, Diagnostics& diag
     bool hasPhaseMarker = false;
     for (const Statement& st : body) hasPhaseMarker |= st.word == "phase";
     PixelAssembler assembler(diag, out, hasPhaseMarker);
-    for (const Statement& st : body) assembler.Statement(st);
+    for (const Statement& st : body) assembler.Assemble(st);
 }
 
 }  // namespace skv::d3dx::detail

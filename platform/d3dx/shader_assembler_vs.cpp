@@ -65,7 +65,7 @@ class VertexAssembler {
 public:
     VertexAssembler(Diagnostics& diag, AssembledShader& out) : diag_(diag), out_(out) {}
 
-    void Statement(const detail::Statement& st) {
+    void Assemble(const detail::Statement& st) {
         line_ = st.line;
         std::string error;
         if (st.coissue) return Fail("'+' (co-issue) belongs to pixel shaders; vs.1.1 has none");
@@ -285,7 +285,7 @@ private:
 
 void AssembleVertexShader11(const std::vector<Statement>& body, Diagnostics& diag, AssembledShader& out) {
     VertexAssembler assembler(diag, out);
-    for (const Statement& st : body) assembler.Statement(st);
+    for (const Statement& st : body) assembler.Assemble(st);
     assembler.Finish();
 }
 
