@@ -1,0 +1,112 @@
+#include "host/recording_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Splits on blanks and tabs; a word may be double-quoted to keep blanks (a capture folder such as
+// "C:\My Frames").
+std::vector<std::string> SplitWords(const char* text) {
+  std::vector<std::string> words;
+  const char* p = text;
+  while (*p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) break;
+    std::string word;
+    if (*p == '"') {
+      ++p;
+      while (*p && *p != '"') word += *p++;
+      if (*p) ++p;
+    } else {
+      while (*p && *p != ' ' && *p != '\t') word += *p++;
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+bool ReadUnsigned(const std::string& word, std::uint32_t& out) {
+  if (word.empty() || word[0] < '0' || word[0] > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(word.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v > 0xFFFFFFFFull) return false;
+  out = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+bool ReadPositiveNumber(const std::string& word, float& out) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(word.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v) || v <= 0.0 || v > 1e7) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool ReadClock(const std::string& word, std::uint32_t& seconds) {
+  unsigned h = 0, m = 0, s = 0;
+  char tail = 0;
+  if (word.size() != 8 || std::sscanf(word.c_str(), "%2u:%2u:%2u%c", &h, &m, &s, &tail) != 3) return false;
+  if (h > 23 || m > 59 || s > 59) return false;
+  seconds = h * 3600 + m * 60 + s;
+  return true;
+}
+
+}  // namespace
+
+RecordingOptions ParseRecordingOptions(const char* text) {
+  RecordingOptions o;
+  if (text == nullptr) return o;
+  const std::vector<std::string> words = SplitWords(text);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& name = words[i];
+    if (name.rfind("--", 0) != 0) continue;
+    if (i + 1 >= words.size()) break;
+    const std::string& value = words[i + 1];
+    if (value.rfind("--", 0) == 0) continue;  // the value is missing: the next word is an option
+    bool used = true;
+    std::uint32_t u = 0;
+    if (name == "--frames") {
+      if (ReadUnsigned(value, u) && u > 0) o.frameLimit = u;
+    } else if (name == "--step") {
+      float step = 0.0f;
+      if (ReadPositiveNumber(value, step)) {
+        o.hasStep = true;
+        o.stepMs = step;
+      }
+    } else if (name == "--seed") {
+      if (ReadUnsigned(value, u)) {
+        o.hasSeed = true;
+        o.seed = u;
+      }
+    } else if (name == "--clock") {
+      if (ReadClock(value, u)) {
+        o.hasClock = true;
+        o.clockStartSeconds = u;
+      }
+    } else if (name == "--capture") {
+      o.captureDir = value;
+    } else if (name == "--capture-every") {
+      if (ReadUnsigned(value, u) && u > 0) o.captureEvery = u;
+    } else {
+      used = false;
+    }
+    if (used) ++i;
+  }
+  return o;
+}
+
+std::string ClockTextAt(std::uint32_t startSeconds, double sceneMs) {
+  const std::uint64_t advanced = sceneMs > 0.0 ? static_cast<std::uint64_t>(sceneMs / 1000.0) : 0;
+  const std::uint64_t t = (startSeconds + advanced) % 86400u;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", static_cast<unsigned>(t / 3600),
+                static_cast<unsigned>(t / 60 % 60), static_cast<unsigned>(t % 60));
+  return text;
+}
