@@ -1,0 +1,26 @@
+// The host's calls into the graphics services (texture table, vertex-buffer pool, loading screen,
+// clock digits, overlay) and into the configuration dialog. Each is one small function so that the
+// host reads the same whether the service behind it is in place or still a stand-in; the bodies
+// live in pending_hooks.cpp.
+#pragma once
+#include "platform/d3d8.h"
+#include "platform/win32.h"
+
+class SaverFramework;
+
+// Device creation hands the Direct3D object, the device, the back-buffer format and the window
+// to the texture table, and the device and window to the vertex-buffer pool.
+void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, HWND window);
+void HostAttachBufferPool(IDirect3DDevice8* device, HWND window);
+// Shutdown releases every texture of the table.
+void HostReleaseAllTextures();
+
+// The loading screen (presents twice; each present goes through app.PresentFrame).
+void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device);
+// The clock digit textures, once after device creation.
+void HostLoadDigitTextures(SaverFramework& app, IDirect3DDevice8* device);
+// The clock and frame-rate overlay, between BeginScene and EndScene of every frame.
+void HostDrawOverlay(SaverFramework& app, IDirect3DDevice8* device);
+
+// The modal configuration dialog (Configure mode); owner is null in that mode.
+INT_PTR RunConfigureDialog(SaverFramework& app, HWND owner);

@@ -1,0 +1,82 @@
+#include "host/scene_saver.h"
+
+#include "settings/registry_store.h"
+
+namespace {
+constexpr char kUseAdvLightValue[] = "UseAdvLight";
+}  // namespace
+
+SceneSaver::SceneSaver() : useAdvLight(defaults.useAdvLight) {}
+
+void SceneSaver::InitDefaults() {
+  overlayColour[0] = overlayColour[1] = overlayColour[2] = 255;
+  glyphHeight = 0.07875f;
+  glyphWidth = 0.0525f;
+  glyphAdvance = 0.6f;
+  clockX = 0.7275f;
+  clockY = 0.92f;
+  fpsX = 0.01f;
+  fpsY = 0.01f;
+  sfxAvailable = false;
+  logSwitch = false;
+  useAdvLight = defaults.useAdvLight;
+}
+
+void SceneSaver::ReadAppSettings() {
+  RegistryStore store;
+  ReadFlagSetting(store, kUseAdvLightValue, useAdvLight);
+}
+
+void SceneSaver::WriteAppSettings() {
+  RegistryStore store;
+  WriteFlagSetting(store, kUseAdvLightValue, useAdvLight);
+}
+
+void SceneSaver::ResetAppSettings() { useAdvLight = defaults.useAdvLight; }
+
+// Dialog: the "Enable Advanced Lighting" check box (wired with the configuration dialog).
+void SceneSaver::InitAppDialogControls(HWND dialog) { SaverFramework::InitAppDialogControls(dialog); }
+
+INT_PTR SceneSaver::AppDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SaverFramework::AppDialogProc(dialog, message, wParam, lParam);
+}
+
+LRESULT SceneSaver::DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Sound: starts and stops the music chain (sound/).
+void SceneSaver::InitSound() {}
+void SceneSaver::ShutdownSound() {}
+
+HRESULT SceneSaver::ConfirmDevice() {
+  // Only asked, not used: the capabilities that matter are read again when the scene is set up.
+  D3DCAPS8 caps = {};
+  if (adapters.d3d) adapters.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+  return S_OK;
+}
+
+// ---- Scene hooks: each forwards to the framework's behaviour until the scene takes it over. ----
+
+// Scene: render states, lights and projection of the world (and again after a device reset).
+HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) { return SaverFramework::RestoreDeviceObjects(d); }
+
+void SceneSaver::ShowLoadingScreen(IDirect3DDevice8* d) { SaverFramework::ShowLoadingScreen(d); }
+
+// Scene: loads the whole scene (seed from SceneSeed()).
+HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) { return SaverFramework::InitScene(d); }
+
+HRESULT SceneSaver::InitSceneLate(IDirect3DDevice8* d) {
+  (void)d;
+  return 0;
+}
+
+// Scene: advances the world by elapsedMs (scene dt = elapsedMs * 0.01).
+void SceneSaver::FrameMove(IDirect3DDevice8* d, float elapsedMs) { SaverFramework::FrameMove(d, elapsedMs); }
+
+// Scene: clears to 0xff003700, draws the world, the cross-fade and the overlay (HostDrawOverlay),
+// and ends with PresentFrame.
+void SceneSaver::Render(IDirect3DDevice8* d) { SaverFramework::Render(d); }
+
+// Scene: releases what RestoreDeviceObjects made.
+HRESULT SceneSaver::ReleaseDeviceObjects() { return 0; }
