@@ -1,0 +1,275 @@
+// Runs skarnvale.scr under Wine the way the system's screen-saver host would, and checks the run
+// modes from outside: start and end, windows, input, the preview inside a parent, and the
+// recorded frames.
+#include <gtest/gtest.h>
+
+#include "platform/win32.h"
+
+#include <cstdio>
+#include <string>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include "stb_image.h"
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr char kClass[] = "Skarnvale 3D Screensaver";
+constexpr char kSettingsKey[] = "Software\\MORVANIX Studio\\Skarnvale 3D Screensaver";
+
+std::string BinFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string s = path;
+  return s.substr(0, s.find_last_of("\\/"));
+}
+
+std::string TempFolder(const char* name) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + name + "_" + std::to_string(GetCurrentProcessId());
+  return folder;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void RemoveFolder(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + found.cFileName).c_str());
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+// Dispatches this thread's messages for a while (a preview's parent must answer its child).
+void PumpFor(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (static_cast<LONG>(end - GetTickCount()) > 0) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+// One run of the saver, started by this test and ended by it at the latest on destruction.
+class SaverProcess {
+ public:
+  explicit SaverProcess(const std::string& arguments) {
+    std::string line = "\"";
+    line.append(BinFolder()).append("\\skarnvale.scr\" ").append(arguments);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
+  }
+  ~SaverProcess() {
+    if (!started_) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 5000);
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  bool Started() const { return started_; }
+  // Waits for the process to end, dispatching this thread's messages meanwhile.
+  bool WaitExit(DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    while (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+      if (static_cast<LONG>(end - GetTickCount()) <= 0) return false;
+      PumpFor(20);
+    }
+    return true;
+  }
+  DWORD ExitCode() {
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+  }
+  // The saver's top-level window, once it exists.
+  HWND WaitWindow(DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    for (;;) {
+      if (HWND w = FindWindowA(kClass, nullptr)) return w;
+      if (static_cast<LONG>(end - GetTickCount()) <= 0 || WaitForSingleObject(info_.hProcess, 0) != WAIT_TIMEOUT)
+        return nullptr;
+      PumpFor(50);
+    }
+  }
+
+ private:
+  PROCESS_INFORMATION info_ = {};
+  bool started_ = false;
+};
+
+// The saver's user settings for one test, put back afterwards.
+class SettingsOverride {
+ public:
+  SettingsOverride() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
+  ~SettingsOverride() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
+  void Set(const char* name, DWORD value) {
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+  }
+  // A 1024 x 768 x 32 device without the desktop settings: the test window's device is then made
+  // at the virtual display's own size, the only full-screen size bare Xvfb grants.
+  void DesktopSizedDevice() {
+    Set("UseDesktopSettings", 1);  // flags: 1 = false
+    Set("Width", 1024);
+    Set("Height", 768);
+    Set("BitCount", 32);
+  }
+};
+
+TEST(SaverRunTest, ChangePasswordReturnsAtOnceWithoutAWindow) {
+  SaverProcess saver("/a 0");
+  ASSERT_TRUE(saver.Started());
+  ASSERT_TRUE(saver.WaitExit(15000));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+  EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
+}
+
+TEST(SaverRunTest, FullScreenRecordsFramesAndEndsCleanly) {
+  const std::string folder = TempFolder("skv_frames");
+  RemoveFolder(folder);
+  SaverProcess saver("/s --frames 30 --capture \"" + folder + "\" --capture-every 10 --step 40 --seed 1");
+  ASSERT_TRUE(saver.Started());
+  ASSERT_TRUE(saver.WaitExit(60000));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+  for (const char* name : {"frame_000010.png", "frame_000020.png", "frame_000030.png"})
+    EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
+  EXPECT_FALSE(FileExists(folder + "\\frame_000031.png"));
+
+  // The framework's own frame is a clear to opaque blue.
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load((folder + "\\frame_000030.png").c_str(), &w, &h, &n, 3);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+  const unsigned char* centre = pixels + (static_cast<std::size_t>(h / 2) * w + w / 2) * 3;
+  EXPECT_LE(centre[0], 8);
+  EXPECT_LE(centre[1], 8);
+  EXPECT_GE(centre[2], 247);
+  stbi_image_free(pixels);
+  RemoveFolder(folder);
+}
+
+TEST(SaverRunTest, SecondInstanceIsRefusedWhileASaverWindowExists) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kClass;
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND running = CreateWindowExA(0, kClass, kClass, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(running, nullptr);
+
+  const std::string folder = TempFolder("skv_second");
+  RemoveFolder(folder);
+  SaverProcess saver("/s --frames 5 --capture \"" + folder + "\"");
+  ASSERT_TRUE(saver.Started());
+  EXPECT_TRUE(saver.WaitExit(15000));
+  EXPECT_FALSE(FileExists(folder + "\\frame_000001.png"));  // it never drew
+
+  DestroyWindow(running);
+  UnregisterClassA(kClass, wc.hInstance);
+  RemoveFolder(folder);
+}
+
+TEST(SaverRunTest, KeyPressEndsFullScreen) {
+  SaverProcess saver("/s --frames 100000");
+  ASSERT_TRUE(saver.Started());
+  HWND window = saver.WaitWindow(20000);
+  ASSERT_NE(window, nullptr);
+  PumpFor(2000);  // device made, frames running
+  ASSERT_FALSE(saver.WaitExit(10));
+  PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_TRUE(saver.WaitExit(15000));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+}
+
+TEST(SaverRunTest, TestWindowIgnoresKeysAndEndsWhenClosed) {
+  SettingsOverride settings;
+  settings.DesktopSizedDevice();
+  SaverProcess saver("/t --frames 100000");
+  ASSERT_TRUE(saver.Started());
+  HWND window = saver.WaitWindow(20000);
+  ASSERT_NE(window, nullptr);
+  PumpFor(2000);
+  PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+  PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.WaitExit(3000)) << "a key or click ended the test window";
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(saver.WaitExit(15000));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+}
+
+TEST(SaverRunTest, TestWindowRecordsFrames) {
+  SettingsOverride settings;
+  settings.DesktopSizedDevice();
+  const std::string folder = TempFolder("skv_test_frames");
+  RemoveFolder(folder);
+  SaverProcess saver("/t --frames 12 --capture \"" + folder + "\" --capture-every 6");
+  ASSERT_TRUE(saver.Started());
+  ASSERT_TRUE(saver.WaitExit(60000));
+  EXPECT_TRUE(FileExists(folder + "\\frame_000006.png"));
+  EXPECT_TRUE(FileExists(folder + "\\frame_000012.png"));
+  RemoveFolder(folder);
+}
+
+// A stand-in for the display settings' preview area.
+HWND CreatePreviewParent() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "SkvPreviewParent";
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, wc.lpszClassName, "preview parent", WS_POPUP | WS_VISIBLE, 100, 100, 152, 112, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+}
+
+TEST(SaverRunTest, PreviewLivesInsideItsParentUntilTheParentCloses) {
+  HWND parent = CreatePreviewParent();
+  ASSERT_NE(parent, nullptr);
+  SaverProcess saver("/p " + std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
+  ASSERT_TRUE(saver.Started());
+  HWND child = nullptr;
+  for (int i = 0; i < 200 && !child; ++i) {
+    PumpFor(50);
+    child = FindWindowExA(parent, nullptr, kClass, nullptr);
+  }
+  ASSERT_NE(child, nullptr);
+  RECT rect = {};
+  GetClientRect(child, &rect);
+  EXPECT_EQ(rect.right, 152);
+  EXPECT_EQ(rect.bottom, 112);
+  // Paints come and go without ending it.
+  for (int i = 0; i < 3; ++i) {
+    InvalidateRect(child, nullptr, TRUE);
+    PumpFor(300);
+  }
+  EXPECT_FALSE(saver.WaitExit(10));
+  DestroyWindow(parent);
+  EXPECT_TRUE(saver.WaitExit(15000));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+}
+
+TEST(SaverRunTest, PreviewWithoutAUsableParentEndsInsteadOfHanging) {
+  for (const char* arguments : {"/p", "/p 0", "/p 123456789"}) {
+    SaverProcess saver(arguments);
+    ASSERT_TRUE(saver.Started());
+    EXPECT_TRUE(saver.WaitExit(15000)) << arguments;
+  }
+}
+
+}  // namespace
