@@ -1,5 +1,7 @@
 // The saver's run: password preparation, device and scene loading, the message and frame loop,
 // the exit rules and the release sequence.
+#include <cstdio>
+
 #include "host/gamma_ramp.h"
 #include "host/pending_hooks.h"
 #include "host/saver_framework.h"
@@ -72,6 +74,7 @@ void SaverFramework::RunSaver() {
     Sleep(2);
   }
   inFrameLoop_ = false;
+  if (recording.reportTiming) timing.Report(stdout);
 }
 
 void SaverFramework::FrameStep() {
@@ -94,9 +97,11 @@ void SaverFramework::FrameStep() {
   }
   if (FAILED(level)) return;
 
+  timing.BeginFrame();
   FrameMove(device, elapsed);
   sceneTimeMs += elapsed;
   Render(device);
+  timing.EndFrame();
   flipParity = 1 - flipParity;
   ++frameCounter;
   ++framesRendered;

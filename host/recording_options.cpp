@@ -67,6 +67,10 @@ RecordingOptions ParseRecordingOptions(const char* text) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& name = words[i];
     if (name.rfind("--", 0) != 0) continue;
+    if (name == "--timing") {
+      o.reportTiming = true;
+      continue;
+    }
     if (i + 1 >= words.size()) break;
     const std::string& value = words[i + 1];
     if (value.rfind("--", 0) == 0) continue;  // the value is missing: the next word is an option

@@ -5,6 +5,7 @@
 //   --clock HH:MM:SS   the overlay clock starts here and advances with scene time
 //   --capture DIR      write the back buffer as PNG into DIR before it is presented
 //   --capture-every K  capture only every K-th frame (default 1)
+//   --timing           print start-up and frame times on standard output at the end (benchmarks)
 // Unknown words (such as the window handle of /p 1234) are skipped; an option whose value does not
 // read cleanly is ignored, so a bad recording option never changes how the saver itself runs.
 #pragma once
@@ -21,6 +22,7 @@ struct RecordingOptions {
   std::uint32_t clockStartSeconds = 0;  // seconds after midnight
   std::string captureDir;               // empty = no capture
   std::uint32_t captureEvery = 1;
+  bool reportTiming = false;
 
   // True when the frame with this 1-based number is to be captured.
   bool CaptureDue(std::uint64_t frameNumber) const {

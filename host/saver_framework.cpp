@@ -256,6 +256,7 @@ void SaverFramework::PresentFrame(IDirect3DDevice8* d) {
     if (due) CaptureBackBuffer(d, recording.captureDir, name);
   }
   d->Present(nullptr, nullptr, nullptr, nullptr);
+  timing.MarkPresent(inFrameLoop_);
 }
 
 std::string SaverFramework::OverlayClockText() const {

@@ -12,6 +12,7 @@
 #include "host/mouse_budget.h"
 #include "host/recording_options.h"
 #include "host/run_log.h"
+#include "host/run_timing.h"
 #include "platform/d3d8.h"
 #include "platform/win32.h"
 #include "settings/defaults_text.h"
@@ -148,6 +149,7 @@ class SaverFramework {
   std::uint64_t framesRendered = 0;  // frames through FrameMove and Render since the loop started
   double sceneTimeMs = 0.0;          // sum of the elapsed times handed to FrameMove
   std::uint64_t presentCount = 0;    // every PresentFrame, loading screen included
+  RunTiming timing;
 
  protected:
   HRESULT InitDirect3D();

@@ -15,13 +15,14 @@ TEST(RecordingOptionsTest, NoOptionsMeansAnOrdinaryRun) {
     EXPECT_FALSE(o.hasClock);
     EXPECT_TRUE(o.captureDir.empty());
     EXPECT_EQ(o.captureEvery, 1u);
+    EXPECT_FALSE(o.reportTiming);
   }
   EXPECT_EQ(ParseRecordingOptions(nullptr).frameLimit, 0u);
 }
 
 TEST(RecordingOptionsTest, EveryOptionIsRead) {
   const RecordingOptions o = ParseRecordingOptions(
-      " --frames 300 --step 33.5 --seed 42 --clock 21:15:00 --capture Z:/tmp/frames --capture-every 40");
+      " --frames 300 --step 33.5 --seed 42 --clock 21:15:00 --capture Z:/tmp/frames --capture-every 40 --timing");
   EXPECT_EQ(o.frameLimit, 300u);
   EXPECT_TRUE(o.hasStep);
   EXPECT_FLOAT_EQ(o.stepMs, 33.5f);
@@ -31,6 +32,7 @@ TEST(RecordingOptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o.clockStartSeconds, 21u * 3600 + 15 * 60);
   EXPECT_EQ(o.captureDir, "Z:/tmp/frames");
   EXPECT_EQ(o.captureEvery, 40u);
+  EXPECT_TRUE(o.reportTiming);
 }
 
 TEST(RecordingOptionsTest, FollowTheModeSwitchWithoutChangingIt) {
