@@ -1,4 +1,4 @@
-// Stand-ins for the graphics services and the dialog until they are wired in: each does nothing,
+// Stand-ins for the graphics services until they are wired in: each does nothing,
 // so the saver runs with its bare frame (clear, present).
 #include "host/pending_hooks.h"
 
@@ -31,10 +31,4 @@ void HostLoadDigitTextures(SaverFramework& app, IDirect3DDevice8* device) {
 void HostDrawOverlay(SaverFramework& app, IDirect3DDevice8* device) {
   (void)app;
   (void)device;
-}
-
-INT_PTR RunConfigureDialog(SaverFramework& app, HWND owner) {
-  (void)app;
-  (void)owner;
-  return 0;
 }

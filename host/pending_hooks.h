@@ -1,5 +1,5 @@
 // The host's calls into the graphics services (texture table, vertex-buffer pool, loading screen,
-// clock digits, overlay) and into the configuration dialog. Each is one small function so that the
+// clock digits, overlay). Each is one small function so that the
 // host reads the same whether the service behind it is in place or still a stand-in; the bodies
 // live in pending_hooks.cpp.
 #pragma once
@@ -21,6 +21,3 @@ void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device);
 void HostLoadDigitTextures(SaverFramework& app, IDirect3DDevice8* device);
 // The clock and frame-rate overlay, between BeginScene and EndScene of every frame.
 void HostDrawOverlay(SaverFramework& app, IDirect3DDevice8* device);
-
-// The modal configuration dialog (Configure mode); owner is null in that mode.
-INT_PTR RunConfigureDialog(SaverFramework& app, HWND owner);

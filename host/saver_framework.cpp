@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "host/dialog_host.h"
 #include "host/frame_capture.h"
 #include "host/pending_hooks.h"
 #include "resources/resource_ids.h"
@@ -211,12 +212,7 @@ int SaverFramework::Run() {
       RegistryStore store;
       ReadSettings(store, settings);
       ReadAppSettings();
-      SelectVideoMode(adapters, settings.width, settings.height, settings.bitCount, settings.fsaa);
-      const VideoSelection& s = adapters.selection;
-      settings.width = static_cast<std::int32_t>(s.width);
-      settings.height = static_cast<std::int32_t>(s.height);
-      settings.bitCount = BitClassOf(s.displayFormat);
-      settings.fsaa = static_cast<std::int32_t>(s.multisampleType);
+      SelectVideoModeFromSettings();
       // A preview whose window could not be made has nothing to show and nothing that would end it.
       if (mode != RunMode::Preview || mainWindow) RunSaver();
       if (mainWindow) DestroyWindow(mainWindow);
@@ -224,6 +220,16 @@ int SaverFramework::Run() {
     }
   }
   return 0;
+}
+
+void SaverFramework::SelectVideoModeFromSettings() {
+  if (adapters.count == 0) return;
+  SelectVideoMode(adapters, settings.width, settings.height, settings.bitCount, settings.fsaa);
+  const VideoSelection& s = adapters.selection;
+  settings.width = static_cast<std::int32_t>(s.width);
+  settings.height = static_cast<std::int32_t>(s.height);
+  settings.bitCount = BitClassOf(s.displayFormat);
+  settings.fsaa = static_cast<std::int32_t>(s.multisampleType);
 }
 
 void SaverFramework::ChangePassword() {

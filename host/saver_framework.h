@@ -92,6 +92,9 @@ class SaverFramework {
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // 1 when the saver has shut down, 0 when it goes on.
   int TryExit();
+  // Selects the video mode the live settings name and copies the selection back into them (run
+  // start-up, and the dialog's start and "Restore Defaults").
+  void SelectVideoModeFromSettings();
 
   // ---- Helpers for the saver's Render and overlay. ----
   // Presents the whole back buffer; when the recording asks for this frame, writes it to PNG

@@ -1,9 +1,12 @@
 #include "host/scene_saver.h"
 
+#include "resources/dialog_ids.h"
 #include "settings/registry_store.h"
 
 namespace {
 constexpr char kUseAdvLightValue[] = "UseAdvLight";
+constexpr DWORD kVertexShader11 = 0xFFFE0101;
+constexpr DWORD kPixelShader14 = 0xFFFF0104;
 }  // namespace
 
 SceneSaver::SceneSaver() : useAdvLight(defaults.useAdvLight) {}
@@ -34,11 +37,24 @@ void SceneSaver::WriteAppSettings() {
 
 void SceneSaver::ResetAppSettings() { useAdvLight = defaults.useAdvLight; }
 
-// Dialog: the "Enable Advanced Lighting" check box (wired with the configuration dialog).
-void SceneSaver::InitAppDialogControls(HWND dialog) { SaverFramework::InitAppDialogControls(dialog); }
+// The "Enable Advanced Lighting" box: enabled only when adapter 0 has vs.1.1 and ps.1.4, checked
+// when the setting is on and the hardware can do it. The setting itself keeps its stored value.
+void SceneSaver::InitAppDialogControls(HWND dialog) {
+  D3DCAPS8 caps = {};
+  if (adapters.d3d) adapters.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+  bumpSupported = caps.VertexShaderVersion >= kVertexShader11 && caps.PixelShaderVersion >= kPixelShader14;
+  bumpPath = bumpSupported && useAdvLight;
+  CheckDlgButton(dialog, IDC_ADV_LIGHT, bumpPath ? BST_CHECKED : BST_UNCHECKED);
+  EnableWindow(GetDlgItem(dialog, IDC_ADV_LIGHT), bumpSupported);
+}
 
 INT_PTR SceneSaver::AppDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return SaverFramework::AppDialogProc(dialog, message, wParam, lParam);
+  (void)lParam;
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_ADV_LIGHT) {
+    useAdvLight = !useAdvLight;
+    CheckDlgButton(dialog, IDC_ADV_LIGHT, useAdvLight ? BST_CHECKED : BST_UNCHECKED);
+  }
+  return 0;
 }
 
 LRESULT SceneSaver::DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -28,4 +28,8 @@ class SceneSaver : public SaverFramework {
   HRESULT ReleaseDeviceObjects() override;
 
   bool useAdvLight = false;  // "UseAdvLight": bump-lit path when the device allows it
+  // Whether adapter 0 runs vs.1.1 and ps.1.4, and whether the bump-lit path is chosen; the dialog
+  // sets them, the scene decides on the same condition when it is set up.
+  bool bumpSupported = false;
+  bool bumpPath = false;
 };

@@ -226,6 +226,30 @@ TEST(SaverRunTest, TestWindowRecordsFrames) {
   RemoveFolder(folder);
 }
 
+TEST(SaverRunTest, ConfigureShowsTheDialogAndASaverStartedMeanwhileDoesNothing) {
+  const char* title = "Skarnvale 3D Bildschirmschoner Konfiguration";
+  SaverProcess dialog("/c");
+  ASSERT_TRUE(dialog.Started());
+  HWND box = nullptr;
+  for (int i = 0; i < 400 && !box; ++i) {
+    PumpFor(50);
+    box = FindWindowA(nullptr, title);
+  }
+  ASSERT_NE(box, nullptr);
+
+  const std::string folder = TempFolder("skv_during_dialog");
+  RemoveFolder(folder);
+  SaverProcess saver("/s --frames 5 --capture \"" + folder + "\"");
+  ASSERT_TRUE(saver.Started());
+  EXPECT_TRUE(saver.WaitExit(15000));
+  EXPECT_FALSE(FileExists(folder + "\\frame_000001.png"));
+
+  PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(dialog.WaitExit(15000));
+  EXPECT_EQ(dialog.ExitCode(), 0u);
+  RemoveFolder(folder);
+}
+
 // A stand-in for the display settings' preview area.
 HWND CreatePreviewParent() {
   WNDCLASSA wc = {};
