@@ -83,8 +83,12 @@ void SaverFramework::FrameStep() {
   if (recording.hasStep) elapsed = recording.stepMs;
 
   const HRESULT level = device->TestCooperativeLevel();
-  if (level == D3DERR_DEVICELOST) return;
+  if (level == D3DERR_DEVICELOST) {
+    timing.CountLostPass();
+    return;
+  }
   if (level == D3DERR_DEVICENOTRESET) {
+    timing.CountReset();
     log.Write("Device was lost.");
     log.Write("Try to restore.");
     device->Reset(&presentParams);

@@ -59,5 +59,7 @@ void RunTiming::Report(std::FILE* out) const {
   }
   if (intervals_ > 0)
     std::fprintf(out, "frame_interval_mean_ms %.3f\n", intervalMsTotal_ / static_cast<double>(intervals_));
+  std::fprintf(out, "device_lost_passes %llu\n", static_cast<unsigned long long>(lostPasses_));
+  std::fprintf(out, "device_resets %llu\n", static_cast<unsigned long long>(resets_));
   std::fflush(out);
 }

@@ -11,6 +11,9 @@ class RunTiming {
   // Around FrameMove + Render (Present included) of one frame.
   void BeginFrame();
   void EndFrame();
+  // Loop passes that found the device lost, and resets after a loss.
+  void CountLostPass() { ++lostPasses_; }
+  void CountReset() { ++resets_; }
   void Report(std::FILE* out) const;
 
  private:
@@ -23,4 +26,6 @@ class RunTiming {
   double workMsMax_ = 0.0;
   double intervalMsTotal_ = 0.0;
   std::uint64_t intervals_ = 0;
+  std::uint64_t lostPasses_ = 0;
+  std::uint64_t resets_ = 0;
 };

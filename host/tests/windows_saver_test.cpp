@@ -65,12 +65,24 @@ void PumpFor(DWORD ms) {
 // One run of the saver, started by this test and ended by it at the latest on destruction.
 class SaverProcess {
  public:
-  explicit SaverProcess(const std::string& arguments) {
+  // With an output file, the saver's standard output goes there.
+  explicit SaverProcess(const std::string& arguments, const std::string& outputFile = "") {
     std::string line = "\"";
     line.append(BinFolder()).append("\\skarnvale.scr\" ").append(arguments);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
+    HANDLE output = INVALID_HANDLE_VALUE;
+    if (!outputFile.empty()) {
+      SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+      output = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdOutput = output;
+      startup.hStdError = output;
+    }
+    started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE, 0, nullptr,
+                              nullptr, &startup, &info_);
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
   }
   ~SaverProcess() {
     if (!started_) return;
@@ -248,6 +260,45 @@ TEST(SaverRunTest, ConfigureShowsTheDialogAndASaverStartedMeanwhileDoesNothing) 
   EXPECT_TRUE(dialog.WaitExit(15000));
   EXPECT_EQ(dialog.ExitCode(), 0u);
   RemoveFolder(folder);
+}
+
+TEST(SaverRunTest, TestWindowRecoversAfterLosingItsDeviceToAnotherWindow) {
+  SettingsOverride settings;
+  settings.DesktopSizedDevice();
+  const std::string report = TempFolder("skv_loss") + ".txt";
+  SaverProcess saver("/t --frames 150 --timing", report);
+  ASSERT_TRUE(saver.Started());
+  HWND window = saver.WaitWindow(20000);
+  ASSERT_NE(window, nullptr);
+  PumpFor(1500);
+
+  // Another application comes to the front: a full-screen device is lost while it is away.
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "SkvOtherApplication";
+  RegisterClassA(&wc);
+  HWND other = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(other, nullptr);
+  SetForegroundWindow(other);
+  SetActiveWindow(other);
+  PumpFor(1500);
+  EXPECT_FALSE(saver.WaitExit(10));
+  DestroyWindow(other);
+  SetForegroundWindow(window);
+  PumpFor(500);
+  EXPECT_TRUE(saver.WaitExit(60000)) << "frames did not resume";
+  std::string text;
+  if (FILE* f = std::fopen(report.c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) text += line;
+    std::fclose(f);
+  }
+  DeleteFileA(report.c_str());
+  std::printf("%s", text.c_str());
+  EXPECT_NE(text.find("frames 150"), std::string::npos) << text;
+  EXPECT_EQ(text.find("device_resets 0"), std::string::npos) << "the device was never lost:\n" << text;
 }
 
 // A stand-in for the display settings' preview area.
