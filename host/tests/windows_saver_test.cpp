@@ -143,6 +143,18 @@ class SettingsOverride {
   }
 };
 
+TEST(SaverProductTest, CarriesTheTextResources) {
+  const std::string path = BinFolder() + "\\skarnvale.scr";
+  HMODULE scr = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(scr, nullptr);
+  for (int number : {479, 492}) {
+    HRSRC info = FindResourceA(scr, MAKEINTRESOURCEA(number), "CustomData");
+    ASSERT_NE(info, nullptr) << number;
+    EXPECT_GT(SizeofResource(scr, info), 100u) << number;
+  }
+  FreeLibrary(scr);
+}
+
 TEST(SaverRunTest, ChangePasswordReturnsAtOnceWithoutAWindow) {
   SaverProcess saver("/a 0");
   ASSERT_TRUE(saver.Started());
