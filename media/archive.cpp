@@ -213,10 +213,13 @@ int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const ch
   std::uint8_t* output = nullptr;
   std::uint32_t size = 0;
   bool ok = false;
-  // Zeroed so that a damaged archive whose first entry claims to continue a solid stream still
-  // reads defined bytes.
-  auto* window = static_cast<std::uint8_t*>(std::calloc(1, kWindowSize));
-  if (window) ok = FindAndExtract(archive, window, &output, &size);
+  auto* window = static_cast<std::uint8_t*>(std::malloc(kWindowSize));
+  if (window) {
+    // New memory: even a damaged archive whose first entry claims to continue a solid stream
+    // must read zeros, not whatever the allocation held.
+    gState.unpacker.ForgetWindow();
+    ok = FindAndExtract(archive, window, &output, &size);
+  }
 
   std::memset(gState.password, 0, sizeof gState.password);
   std::free(window);

@@ -5,6 +5,14 @@
 
 using namespace rar20;
 
+#if defined(__GNUC__)
+#define SKV_HOT inline __attribute__((always_inline))
+#define SKV_LAMBDA_HOT __attribute__((always_inline))
+#else
+#define SKV_HOT inline
+#define SKV_LAMBDA_HOT
+#endif
+
 namespace {
 // Refill thresholds: chosen so that the longest run of reads between two checks stays inside
 // the input buffer (a full LZ match is at most 7 bytes, one code-length symbol at most 3).
@@ -14,6 +22,28 @@ constexpr int kRefillLengthSymbol = 8187;
 // A write-out happens when the window position comes this close to unwritten data; it exceeds
 // the longest match (260 bytes), so a match never overwrites bytes not yet written out.
 constexpr std::uint32_t kWriteOutMargin = 270;
+
+// Eight input bytes as loaded from memory, turned into a big-endian number.
+SKV_HOT std::uint64_t LoadBigEndian64(std::uint64_t raw) {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return __builtin_bswap64(raw);
+#else
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&raw);
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+  return v;
+#endif
+}
+
+// Four input bytes as loaded from memory, turned into a big-endian number.
+SKV_HOT std::uint32_t LoadBigEndian(std::uint32_t raw) {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return __builtin_bswap32(raw);
+#else
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&raw);
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+#endif
+}
 }  // namespace
 
 void RarUnpacker::Initialise(bool solid) {
@@ -27,7 +57,7 @@ void RarUnpacker::Initialise(bool solid) {
   recentCounter_ = 0;
   lastDist_ = 0;
   lastLength_ = 0;
-  std::memset(window_, 0, kWindowSize);
+  produced_ = 0;  // the window counts as zeroed: see CopyMatch
   std::memset(previousLengths_, 0, sizeof previousLengths_);
   pos_ = 0;
   writtenPos_ = 0;
@@ -60,29 +90,30 @@ void RarUnpacker::Refill() {
   if (inEnd_ < kInputSize) std::memset(input_ + inEnd_, 0, sizeof input_ - std::size_t(inEnd_));
 }
 
-bool RarUnpacker::InputExhausted() const { return inPos_ * 8 + inBit_ > inEnd_ * 8; }
-
-std::uint32_t RarUnpacker::Peek16() const {
-  const std::uint8_t* p = input_ + inPos_;
-  std::uint32_t v = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
-                    std::uint32_t(p[2]) << 8 | p[3];
-  return ((v << inBit_) >> 16) & 0xFFFF;
+SKV_HOT bool RarUnpacker::InputExhausted() const {
+  return inPos_ * 8 + inBit_ > inEnd_ * 8;
 }
 
-void RarUnpacker::Consume(int bits) {
+SKV_HOT std::uint32_t RarUnpacker::Peek16() const {
+  std::uint32_t v;
+  std::memcpy(&v, input_ + inPos_, sizeof v);
+  return ((LoadBigEndian(v) << inBit_) >> 16) & 0xFFFF;
+}
+
+SKV_HOT void RarUnpacker::Consume(int bits) {
   inBit_ += bits;
   inPos_ += inBit_ >> 3;
   inBit_ &= 7;
 }
 
-std::uint32_t RarUnpacker::GetBits(int bits) {
+SKV_HOT std::uint32_t RarUnpacker::GetBits(int bits) {
   if (bits == 0) return 0;
   std::uint32_t v = Peek16() >> (16 - bits);
   Consume(bits);
   return v;
 }
 
-int RarUnpacker::DecodeSymbol(const DecodeTable& t) {
+SKV_HOT int RarUnpacker::DecodeSymbol(const DecodeTable& t) {
   std::uint32_t b = Peek16() & 0xFFFE;
   std::uint32_t quick = t.quick[b >> (16 - kQuickBits)];
   if (quick) {
@@ -193,25 +224,44 @@ void RarUnpacker::ReadTables() {
   std::memcpy(previousLengths_, lengths, sizeof previousLengths_);
 }
 
-void RarUnpacker::CopyMatch(std::uint32_t length, std::uint32_t distance) {
-  std::uint8_t* w = window_;
-  std::uint32_t dst = pos_;
+SKV_HOT std::uint32_t RarUnpacker::CopyMatch(std::uint8_t* w, std::uint32_t dst,
+                                             std::uint32_t length, std::uint32_t distance) {
   std::uint32_t src = (dst - distance) & kWindowMask;
-  if (distance >= length && distance < kWindowSize && src + length <= kWindowSize &&
+  if (distance >= 8 && distance < kWindowSize && src + length <= kWindowSize &&
       dst + length <= kWindowSize) {
-    std::memcpy(w + dst, w + src, length);  // no overlap, no wrap
-  } else if (src + length <= kWindowSize && dst + length <= kWindowSize) {
-    for (std::uint32_t i = 0; i < length; ++i) w[dst + i] = w[src + i];  // repeats a pattern
-  } else {
-    for (std::uint32_t i = 0; i < length; ++i) {
-      w[dst] = w[src];
-      dst = (dst + 1) & kWindowMask;
-      src = (src + 1) & kWindowMask;
+    // Eight bytes at a time: each chunk reads bytes at least 8 behind, already in place.
+    std::uint8_t* d = w + dst;
+    const std::uint8_t* s = w + src;
+    std::uint32_t n = length;
+    for (; n >= 8; n -= 8, d += 8, s += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, s, 8);
+      std::memcpy(d, &chunk, 8);
     }
-    pos_ = dst;
-    return;
+    for (; n > 0; --n) *d++ = *s++;
+    return (dst + length) & kWindowMask;
   }
-  pos_ = (dst + length) & kWindowMask;
+  // Short distances repeat a pattern; near the end of the window the copy wraps.
+  for (std::uint32_t i = 0; i < length; ++i) {
+    w[dst] = w[src];
+    dst = (dst + 1) & kWindowMask;
+    src = (src + 1) & kWindowMask;
+  }
+  return dst;
+}
+
+// A match that reaches back before the first byte since the window was reset: the format's
+// window starts out zeroed, so those bytes read as 0. (Tracking this instead of clearing 1 MiB
+// for every entry keeps small extractions cheap.)
+std::uint32_t RarUnpacker::CopyFromBeforeStart(std::uint8_t* w, std::uint32_t dst,
+                                               std::uint32_t length, std::uint32_t distance,
+                                               std::uint64_t produced) {
+  std::uint64_t zeros = std::min<std::uint64_t>(length, distance - produced);
+  for (std::uint64_t i = 0; i < zeros; ++i) {
+    w[dst] = 0;
+    dst = (dst + 1) & kWindowMask;
+  }
+  return CopyMatch(w, dst, length - std::uint32_t(zeros), distance);
 }
 
 void RarUnpacker::WriteOut() {
@@ -233,70 +283,161 @@ void RarUnpacker::WriteOut() {
   *outputSize_ += count;
 }
 
+// The hot loop keeps the bit reader, window position and counters in locals: byte stores into
+// the window may alias any member, which would otherwise force a reload after every store.
+// Members are brought up to date around the calls that use them (refill, write-out, tables).
 void RarUnpacker::RunMainLoop() {
-  std::uint8_t* w = window_;
-  while (remaining_ >= 0) {
-    pos_ &= kWindowMask;
-    if (inPos_ > kRefillMainLoop) Refill();
+  std::uint8_t* const w = window_;
+  const std::uint8_t* const in = input_;
+  // The reader: a left-aligned 64-bit reservoir of `count` bits, filled from `next`. The byte
+  // and bit position of the format's reader are derived from it when members are synced.
+  std::uint64_t bits = 0;
+  int count = 0;
+  const std::uint8_t* next = in;
+  int end = inEnd_;
+  std::uint32_t pos = pos_, written = writtenPos_;
+  std::int64_t remaining = remaining_;
+  std::uint64_t made = produced_;  // bytes since the window was reset
+  auto fill = [&]() SKV_LAMBDA_HOT {
+    std::uint64_t v;
+    std::memcpy(&v, next, sizeof v);
+    bits |= LoadBigEndian64(v) >> count;
+    next += (63 - count) >> 3;
+    count |= 56;
+  };
+  auto consume = [&](int n) SKV_LAMBDA_HOT {
+    bits <<= n;
+    count -= n;
+  };
+  auto consumedBits = [&]() SKV_LAMBDA_HOT { return int((next - in) * 8) - count; };
+  auto save = [&] {
+    const int consumed = consumedBits();
+    inPos_ = consumed >> 3;
+    inBit_ = consumed & 7;
+    produced_ = made;
+    pos_ = pos;
+    writtenPos_ = written;
+    remaining_ = remaining;
+  };
+  auto load = [&] {
+    end = inEnd_;
+    pos = pos_;
+    written = writtenPos_;
+    remaining = remaining_;
+    next = in + inPos_;
+    bits = 0;
+    count = 0;
+    fill();
+    consume(inBit_);
+  };
+  auto getBits = [&](int n) SKV_LAMBDA_HOT -> std::uint32_t {
+    if (n == 0) return 0;
+    std::uint32_t v = std::uint32_t(bits >> (64 - n));
+    consume(n);
+    return v;
+  };
+  auto decode = [&](const DecodeTable& t) SKV_LAMBDA_HOT -> int {
+    std::uint32_t b = std::uint32_t(bits >> 48) & 0xFFFE;
+    std::uint32_t quick = t.quick[b >> (16 - kQuickBits)];
+    if (quick) {
+      consume(int(quick >> 9));
+      return int(quick & 0x1FF);
+    }
+    int k = kMaxCodeLength;
+    for (int i = kQuickBits + 1; i < kMaxCodeLength; ++i) {
+      if (b < t.limits[i]) {
+        k = i;
+        break;
+      }
+    }
+    consume(k);
+    std::uint32_t index = t.positions[k] + ((b - t.limits[k - 1]) >> (16 - k));
+    if (index >= std::uint32_t(t.count)) index = 0;
+    return t.symbols[index];
+  };
+  load();
+
+  while (remaining >= 0) {
+    pos &= kWindowMask;
+    if (consumedBits() > kRefillMainLoop * 8 + 7) {
+      save();
+      Refill();
+      load();
+    }
     // Packed data used up before the output was complete: the entry is damaged. Stop instead
-    // of decoding stale bytes up to the claimed size.
-    if (InputExhausted()) {
-      remaining_ = -1;
+    // of decoding stale bytes up to the claimed size. (A full buffer cannot be used up here.)
+    if (end < kInputSize && consumedBits() > end * 8) {
+      remaining = -1;
       break;
     }
-    if (((writtenPos_ - pos_) & kWindowMask) < kWriteOutMargin && writtenPos_ != pos_) {
+    fill();  // at least 56 bits: enough for the longest symbol group of one step
+    if (((written - pos) & kWindowMask) < kWriteOutMargin && written != pos) {
+      save();
       WriteOut();
-      writtenPos_ = pos_;
+      load();
+      written = pos;
     }
     if (audio_) {
-      int s = DecodeSymbol(audioTables_[currentChannel_]);
+      int s = decode(audioTables_[currentChannel_]);
       if (s == kAudioNewTables) {
+        save();
         ReadTables();
+        load();
         continue;
       }
-      w[pos_++] = AudioDecode(channelStates_[currentChannel_], channelDelta_, s);
+      w[pos++] = AudioDecode(channelStates_[currentChannel_], channelDelta_, s);
       if (++currentChannel_ >= channels_) currentChannel_ = 0;
-      --remaining_;
+      --remaining;
+      ++made;
       continue;
     }
-    int s = DecodeSymbol(mainTable_);
+    int s = decode(mainTable_);
     if (s < 256) {
-      w[pos_++] = std::uint8_t(s);
-      --remaining_;
+      w[pos++] = std::uint8_t(s);
+      --remaining;
+      ++made;
       continue;
     }
     std::uint32_t length, distance;
     if (s >= kSymLength0) {
       int i = s - kSymLength0;
-      length = kLengthBase[i] + 3 + GetBits(kLengthBits[i]);
-      int d = DecodeSymbol(distTable_);
-      distance = kDistBase[d] + 1 + GetBits(kDistBits[d]);
+      length = kLengthBase[i] + 3 + getBits(kLengthBits[i]);
+      int d = decode(distTable_);
+      distance = kDistBase[d] + 1 + getBits(kDistBits[d]);
       if (distance >= kFarBonus1) ++length;
       if (distance >= kFarBonus2) ++length;
     } else if (s == kSymNewTables) {
+      save();
       ReadTables();
+      load();
       continue;
     } else if (s == kSymRepeatLast) {
       length = lastLength_;
       distance = lastDist_;
     } else if (s < kSymShortDist0) {
       distance = recentDist_[(recentCounter_ - std::uint32_t(s - kSymRepeatLast)) & 3];
-      int r = DecodeSymbol(repeatTable_);
-      length = kLengthBase[r] + 2 + GetBits(kLengthBits[r]);
+      int r = decode(repeatTable_);
+      length = kLengthBase[r] + 2 + getBits(kLengthBits[r]);
       if (distance >= kRepeatBonus) ++length;
       if (distance >= kFarBonus1) ++length;
       if (distance >= kFarBonus2) ++length;
     } else {
       int i = s - kSymShortDist0;
-      distance = kShortDistBase[i] + 1 + GetBits(kShortDistBits[i]);
+      distance = kShortDistBase[i] + 1 + getBits(kShortDistBits[i]);
       length = 2;
     }
     recentDist_[recentCounter_++ & 3] = distance;
     lastDist_ = distance;
     lastLength_ = length;
-    remaining_ -= length;
-    CopyMatch(length, distance);
+    remaining -= length;
+    if (distance > made) {
+      pos = CopyFromBeforeStart(w, pos, length, distance, made);
+    } else {
+      pos = CopyMatch(w, pos, length, distance);
+    }
+    made += length;
   }
+  save();
 }
 
 void RarUnpacker::DecodeEntry(std::uint8_t* window, std::uint8_t* output,

@@ -20,6 +20,9 @@ class RarUnpacker {
   // entry, `unpackedSize` bytes long), finished bytes are appended there and counted in
   // `*outputSize`; without it the entry only feeds the dictionary of a solid archive.
   // Never reads or writes outside the window, the output or its own buffers, whatever the input.
+  // A fresh window (new memory) holds nothing yet: everything before this point reads as zero.
+  void ForgetWindow() { produced_ = 0; }
+
   void DecodeEntry(std::uint8_t* window, std::uint8_t* output, std::uint32_t* outputSize,
                    std::uint32_t unpackedSize, std::uint32_t packedSize, bool solid,
                    Source source);
@@ -27,7 +30,7 @@ class RarUnpacker {
  private:
   static constexpr int kInputSize = 8192;
   static constexpr int kInputCarry = 32;  // kept on refill so a symbol never straddles chunks
-  static constexpr int kInputPad = 16;    // zeros past the end: the 32-bit peek stays inside
+  static constexpr int kInputPad = 32;  // zeros past the end: look-ahead loads stay inside
   static constexpr int kQuickBits = 10;   // codes up to this long decode with one lookup
 
   struct DecodeTable {
@@ -49,7 +52,11 @@ class RarUnpacker {
   static void BuildTable(DecodeTable& table, const std::uint8_t* lengths, int count);
   void ReadTables();
   void RunMainLoop();
-  void CopyMatch(std::uint32_t length, std::uint32_t distance);
+  static std::uint32_t CopyFromBeforeStart(std::uint8_t* window, std::uint32_t pos,
+                                           std::uint32_t length, std::uint32_t distance,
+                                           std::uint64_t produced);
+  static std::uint32_t CopyMatch(std::uint8_t* window, std::uint32_t pos, std::uint32_t length,
+                                 std::uint32_t distance);
   void WriteOut();
 
   // Bit input.
@@ -68,6 +75,7 @@ class RarUnpacker {
   std::int64_t remaining_ = 0;  // bytes still to produce, minus one
   std::uint32_t pos_ = 0;
   std::uint32_t writtenPos_ = 0;
+  std::uint64_t produced_ = 0;  // bytes made since the window was reset (it reads as zero before)
 
   // Tables and the state a solid archive carries over.
   DecodeTable mainTable_, distTable_, repeatTable_, bitLengthTable_;

@@ -46,8 +46,14 @@ bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::
     error = "cannot open " + path.string();
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  bytes.resize(std::size_t(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!in || in.gcount() != std::streamsize(bytes.size())) {
     error = "cannot read " + path.string();
     return false;
   }

@@ -14,6 +14,7 @@ namespace {
 constexpr int kLzBlockTokens = 0x8000;            // symbols per statistics block
 constexpr std::size_t kAudioBlockBytes = 0x10000;  // bytes per statistics block in audio mode
 constexpr int kLiteralBits = 9;                    // what a byte costs when not matched
+constexpr std::uint32_t kLazyLimit = 32;           // matches this long are taken at once
 // Zero bytes after the last symbol: some readers look a little past the last code. At most 3,
 // so that a decoder never takes the padding for one more symbol (it needs 5 bytes left).
 constexpr int kTailPadding = 2;
@@ -258,7 +259,7 @@ void RarEncoder::ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Tok
     finder_.InsertUpTo(pos);
     Choice cur = havePending ? pending : evaluate(pos);
     havePending = false;
-    if (cur.length && cur.length < 64 && pos + 1 < end) {
+    if (cur.length && cur.length < kLazyLimit && pos + 1 < end) {
       // Lazy step: a better match one byte later wins over this one.
       finder_.InsertUpTo(pos + 1);
       Choice next = evaluate(pos + 1);

@@ -18,7 +18,7 @@ struct RarPackOptions {
   bool solid = false;       // one dictionary across all entries
   bool multimedia = false;  // try the audio mode per entry and keep it where it is smaller
   int audioChannels = 0;    // with multimedia: 1..4 forces audio mode with that many channels
-  int chainLimit = 64;      // match finder effort
+  int chainLimit = 32;      // match finder effort (hash-chain steps per position)
   std::uint32_t dosTime = 0x2A210000;  // file time written into every header (fixed: 2001-01-01)
 };
 

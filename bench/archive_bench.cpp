@@ -1,0 +1,257 @@
+// Archive benchmark: decode throughput of the saver's RAR 2.0 reader on a generated mixed
+// corpus (and on any archives named on the command line, such as the content's media archive),
+// side by side with unar when installed, and our packer's ratio next to gzip -6 and xz -6.
+//   archive_bench [--mb N] [ARCHIVE...]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "media/archive.h"
+#include "tools/rar2/rar_list.h"
+#include "tools/rar2/rar_pack.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::uint32_t gSeed = 12345;
+std::uint32_t Next() {
+  gSeed = gSeed * 1664525u + 1013904223u;
+  return gSeed >> 8;
+}
+
+// Five kinds of content, like the saver's media: text, mesh-like records, noise (already
+// compressed images), 16-bit stereo audio and sparse tables.
+Bytes MakeText(std::size_t n) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 4000; ++i) {
+    std::string w;
+    int len = 2 + int(Next() % 9);
+    for (int k = 0; k < len; ++k) w += char('a' + Next() % 26);
+    words.push_back(w);
+  }
+  std::string s;
+  while (s.size() < n) {
+    // Zipf-like choice: short common words dominate.
+    std::uint32_t r = Next() % 4000;
+    s += words[(r * r) / 4000];
+    s += (Next() % 12 == 0) ? ".\n" : " ";
+  }
+  s.resize(n);
+  return {s.begin(), s.end()};
+}
+
+Bytes MakeMesh(std::size_t n) {
+  Bytes v;
+  v.reserve(n);
+  for (std::uint32_t i = 0; v.size() < n; ++i) {
+    float rec[8] = {std::sin(i * 0.01f) * 40, float(i % 517) * 0.25f, std::cos(i * 0.013f) * 40,
+                    0, 1, 0, float(i % 64) / 64.0f, float((i / 64) % 64) / 64.0f};
+    const auto* p = reinterpret_cast<const std::uint8_t*>(rec);
+    v.insert(v.end(), p, p + sizeof rec);
+  }
+  v.resize(n);
+  return v;
+}
+
+Bytes MakeNoise(std::size_t n) {
+  Bytes v(n);
+  for (auto& b : v) b = std::uint8_t(Next());
+  return v;
+}
+
+Bytes MakeAudio(std::size_t n) {
+  Bytes v;
+  v.reserve(n);
+  for (std::uint32_t f = 0; v.size() < n; ++f) {
+    for (int c = 0; c < 2; ++c) {
+      double t = f / 44100.0;
+      int s = int(8000 * std::sin(2 * M_PI * (110.0 + 55 * c) * t) +
+                  4000 * std::sin(2 * M_PI * 0.7 * t) * std::sin(2 * M_PI * 440 * t)) +
+              int(Next() % 64) - 32;
+      v.push_back(std::uint8_t(s));
+      v.push_back(std::uint8_t(s >> 8));
+    }
+  }
+  v.resize(n);
+  return v;
+}
+
+Bytes MakeSparse(std::size_t n) {
+  Bytes v(n, 0);
+  for (std::size_t i = 0; i < n; i += 1 + Next() % 40) v[i] = std::uint8_t(Next() % 8);
+  return v;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// CPU seconds of this process and of its finished children: the machine is shared, so wall
+// time would measure the neighbours as much as the code.
+double OwnCpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+double ChildCpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_CHILDREN, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+bool Have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Best CPU time (user + system, the shell included) of `runs` runs of a command; negative
+// when it fails.
+double TimeCommand(const std::string& cmd, int runs) {
+  double best = -1;
+  for (int i = 0; i < runs; ++i) {
+    double t0 = ChildCpuSeconds();
+    if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) return -1;
+    double s = ChildCpuSeconds() - t0;
+    if (best < 0 || s < best) best = s;
+  }
+  return best;
+}
+
+long long CompressedSize(const std::string& cmd) {
+  FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
+  if (!p) return -1;
+  long long total = 0;
+  char buf[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) total += (long long)n;
+  return pclose(p) == 0 ? total : -1;
+}
+
+// Extracts every file entry through ExtractArchiveEntry; best time of `runs`; output bytes.
+double TimeOurDecode(const Bytes& archive, int runs, std::uint64_t& outBytes) {
+  std::vector<RarListedEntry> entries;
+  std::string error;
+  if (!ListRarArchive(archive.data(), archive.size(), entries, error)) return -1;
+  double best = -1;
+  for (int r = 0; r < runs; ++r) {
+    MediaArchive a;
+    OpenMediaMemory(&a, archive.data(), std::uint32_t(archive.size()));
+    outBytes = 0;
+    double t0 = OwnCpuSeconds();
+    for (const auto& e : entries) {
+      if (e.directory) continue;
+      std::uint8_t* data = nullptr;
+      std::uint32_t size = 0;
+      if (!ExtractArchiveEntry(&data, &size, e.name.c_str(), &a, nullptr)) return -1;
+      outBytes += size;
+      std::free(data);
+    }
+    double s = OwnCpuSeconds() - t0;
+    if (best < 0 || s < best) best = s;
+  }
+  return best;
+}
+
+void WriteFile(const fs::path& p, const Bytes& data) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                           std::streamsize(data.size()));
+}
+
+void DecodeRow(const char* label, const Bytes& archive, const fs::path& archivePath,
+               const fs::path& work) {
+  std::uint64_t out = 0;
+  double ours = TimeOurDecode(archive, 3, out);
+  double mb = double(out) / 1e6;
+  std::printf("%-28s %9.1f MB  ours %8.1f MB/s", label, mb, ours > 0 ? mb / ours : 0.0);
+  if (Have("unar")) {
+    // unar writes the files; put them on the same disk as the archive and drop them after.
+    const fs::path dir = work / "unar_out";
+    fs::remove_all(dir);
+    double t = TimeCommand("unar -q -f -o '" + dir.string() + "' '" + archivePath.string() + "'", 2);
+    fs::remove_all(dir);
+    if (t > 0) std::printf("   unar %7.1f MB/s   ours/unar %5.1fx", mb / t, t / ours);
+    else std::printf("   unar failed");
+  } else {
+    std::printf("   unar not installed");
+  }
+  std::printf("   unarr not installed\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::size_t megabytes = 64;
+  std::vector<std::string> extra;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--mb" && i + 1 < argc) megabytes = std::size_t(std::atoi(argv[++i]));
+    else extra.push_back(a);
+  }
+  const fs::path work = fs::temp_directory_path() / ("skv_archive_bench_" + std::to_string(getpid()));
+  fs::create_directories(work);
+
+  // The corpus: 2 MiB pieces of each kind in turn, one archive entry per piece.
+  const std::size_t piece = 2 << 20;
+  std::vector<RarPackEntry> entries;
+  Bytes corpus;
+  Bytes (*makers[])(std::size_t) = {MakeText, MakeMesh, MakeNoise, MakeAudio, MakeSparse};
+  for (std::size_t i = 0; corpus.size() < megabytes * 1000000; ++i) {
+    Bytes p = makers[i % 5](piece);
+    corpus.insert(corpus.end(), p.begin(), p.end());
+    entries.push_back({"corpus\\piece" + std::to_string(i) + ".bin", std::move(p), false});
+  }
+  WriteFile(work / "corpus.bin", corpus);
+  std::printf("corpus: %.1f MB (text, mesh records, noise, 16-bit stereo audio, sparse)\n",
+              corpus.size() / 1e6);
+
+  RarPackOptions options;
+  options.multimedia = true;
+  auto t0 = Clock::now();
+  Bytes archive = PackRarArchive(entries, options);
+  double packSeconds = Seconds(t0, Clock::now());
+  WriteFile(work / "corpus.rar", archive);
+
+  std::printf("\n== size (smaller is better)\n");
+  std::printf("%-16s %12zu bytes  %6.2f%%  (packed in %.1f s, %.1f MB/s)\n", "ours (rar2)",
+              archive.size(), 100.0 * archive.size() / corpus.size(), packSeconds,
+              corpus.size() / 1e6 / packSeconds);
+  const std::string corpusPath = (work / "corpus.bin").string();
+  for (const char* tool : {"gzip", "xz"}) {
+    if (!Have(tool)) {
+      std::printf("%-16s not installed\n", (std::string(tool) + " -6").c_str());
+      continue;
+    }
+    long long size = CompressedSize(std::string(tool) + " -6 -c '" + corpusPath + "'");
+    std::printf("%-16s %12lld bytes  %6.2f%%\n", (std::string(tool) + " -6").c_str(), size,
+                100.0 * double(size) / double(corpus.size()));
+  }
+
+  std::printf("\n== decode throughput (MB/s of output per CPU second, best of several runs;\n"
+              "   unar's figure includes writing its files)\n");
+  DecodeRow("mixed corpus", archive, work / "corpus.rar", work);
+  for (const auto& path : extra) {
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) {
+      std::printf("%s: cannot read\n", path.c_str());
+      continue;
+    }
+    DecodeRow(fs::path(path).filename().string().c_str(), bytes, path, work);
+  }
+  fs::remove_all(work);
+  return 0;
+}
