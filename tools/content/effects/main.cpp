@@ -6,6 +6,10 @@
 #include "tools/content/core/sheet.h"
 #include "tools/content/core/staging.h"
 #include "tools/content/effects/fire.h"
+#include "tools/content/world/models.h"
+#ifdef SKV_CONTENT_HAVE_ASSETLIB
+#include "tools/content/world/export.h"
+#endif
 
 namespace {
 
@@ -21,6 +25,17 @@ void Generate(Staging& out) {
   }
   Image puff = effects::ParticlePuff(64);
   out.AddEntry("media", "Texture\\particle.JPG", EncodeJpeg(puff, 95));
+
+  // The fire planes; the scene binds the current frame itself, so the model names no texture.
+  Model fire = world::BuildFire();
+#ifdef SKV_CONTENT_HAVE_ASSETLIB
+  out.AddEntry("media", "Meshes\\fire.EMD", world::EmdBytes(fire));
+#endif
+  Model shown = fire;
+  shown.materials[0].colourMap = "f01.jpg";
+  TextureSet set;
+  set.Add("f01.jpg", frames[0]);
+  out.AddPreview("model_fire.png", EncodePng(Turntable(shown, set, 256)));
 
   std::vector<std::pair<std::string, const Image*>> grid;
   std::vector<std::string> names;

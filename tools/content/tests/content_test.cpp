@@ -132,7 +132,7 @@ TEST(Content, EntriesExtractWithUnar) {
   fs::path out = fs::temp_directory_path() / "skv_content_unar";
   fs::remove_all(out);
   for (const char* archive : {"media.rar", "digits.rar"}) {
-    std::string cmd = "unar -q -f -o " + out.string() + " " + (fs::path(SKV_CONTENT_DIR) / archive).string() + " >/dev/null 2>&1";
+    std::string cmd = "unar -q -f -D -o " + out.string() + " " + (fs::path(SKV_CONTENT_DIR) / archive).string() + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << archive;
   }
   EXPECT_TRUE(fs::exists(out / "Data" / "Map.emp"));

@@ -29,14 +29,14 @@ bool InPassage(Vec3 p) {
 
 Vec3 SceneLight(Vec3 p, Vec3 n) {
   // Sky: dim, a little violet, stronger on upward faces.
-  Vec3 light = Vec3{0.2f, 0.18f, 0.22f} * (0.55f + 0.45f * n.y);
+  Vec3 light = Vec3{0.16f, 0.14f, 0.19f} * (0.55f + 0.45f * n.y);
   // Down in the canyon less of the sky and the key light reaches.
   float below = Clamp01((kRoadY - p.y) / 320.0f);
   float open = 1.0f - 0.8f * below;
   if (InPassage(p)) open = p.x < kWallBackX ? 0.0f : 0.35f;
   light = light * (0.4f + 0.6f * open);
   Vec3 kd = Normalize(kKeyLight - p);
-  light += kKeyColour * (0.62f * std::max(0.0f, Dot(n, kd)) * open);
+  light += kKeyColour * (0.48f * std::max(0.0f, Dot(n, kd)) * open);
   // The lava river: a line of light along the canyon floor.
   float zc = std::clamp(p.z, kCanyonMinZ, kCanyonMaxZ);
   Vec3 q{(LavaWestX(zc) + LavaEastX(zc)) / 2, kLavaY + 10, zc};
@@ -49,7 +49,7 @@ Vec3 SceneLight(Vec3 p, Vec3 n) {
     Vec3 fd = f - p;
     float fdist = Length(fd);
     float fl = std::max(0.0f, Dot(n, fd / std::max(fdist, 1e-3f)));
-    light += Vec3{1.0f, 0.58f, 0.24f} * (2.2f / (1 + (fdist / 110) * (fdist / 110)) * fl);
+    light += Vec3{1.0f, 0.55f, 0.2f} * (3.0f / (1 + (fdist / 130) * (fdist / 130)) * fl);
   }
   // Glow from the gate passage, spilling out through the opening.
   if (SeesPassage(p)) {

@@ -43,7 +43,6 @@ void Generate(Staging& out) {
 #ifdef SKV_CONTENT_HAVE_ASSETLIB
   for (const Model& m : world.mapMeshes) out.AddEntry("media", "Meshes\\" + m.name + ".EMD", EmdBytes(m));
   for (const Model& m : world.gates) out.AddEntry("media", "Meshes\\" + m.name + ".EMD", EmdBytes(m));
-  out.AddEntry("media", "Meshes\\fire.EMD", EmdBytes(world.fire));
   out.AddEntry("media", "Data\\Map.emp", MapBytes(world.mapMeshes, world.placements));
   out.AddEntry("media", "Data\\Cam_Tracks.evd", TrackBytes(tracks));
 #endif
@@ -80,6 +79,20 @@ void Generate(Staging& out) {
     Image banner = RenderView(world, set, {{60, 150, -40}, 200, 4}, 190, 144);
     out.AddResource("dialog_banner.bmp", EncodeBmp24(banner));
     out.AddPreview("dialog_banner.png", EncodePng(banner));
+  }
+  // Where each camera flight starts, looking where it looks.
+  {
+    const int w = 320, h = 240, columns = 4;
+    Image sheet(columns * w, 5 * h, {0.05f, 0.05f, 0.05f, 1});
+    for (size_t t = 1; t < tracks.size(); ++t) {
+      const Track& tr = tracks[t];
+      Vec3 eye = tr.keys[0].position;
+      Vec3 at = tr.keys[0].hasTarget ? tr.keys[0].target : TrackPoint(tr, 0, 0.05f);
+      Image view = RenderLookAt(world, set, eye, at, w, h);
+      DrawLabel(view, 4, 4, std::to_string(t) + " " + tr.name, {1, 0.9f, 0.6f, 1}, 2);
+      sheet.Paste(view, static_cast<int>((t - 1) % columns) * w, static_cast<int>((t - 1) / columns) * h);
+    }
+    out.AddPreview("camera_flights.png", EncodePng(sheet));
   }
   for (int i = 0; i < 5; ++i)
     out.AddPreview("view_preset" + std::to_string(i) + ".png", EncodePng(RenderView(world, set, kCameraPresets[i], 640, 480)));

@@ -19,12 +19,16 @@ TextureSet MakeTextureSet(const WorldContent& world) {
 }
 
 Image RenderView(const WorldContent& world, const TextureSet& textures, const ViewPreset& view, int width, int height) {
-  const int ss = 2;
-  Camera cam;
-  cam.eye = view.eye;
   float cy = std::cos(Radians(view.yaw)), sy = std::sin(Radians(view.yaw));
   float cp = std::cos(Radians(view.pitch)), sp = std::sin(Radians(view.pitch));
-  cam.at = view.eye + Vec3{cp * cy, sp, cp * sy};
+  return RenderLookAt(world, textures, view.eye, view.eye + Vec3{cp * cy, sp, cp * sy}, width, height);
+}
+
+Image RenderLookAt(const WorldContent& world, const TextureSet& textures, Vec3 eye, Vec3 at, int width, int height) {
+  const int ss = 2;
+  Camera cam;
+  cam.eye = eye;
+  cam.at = at;
   cam.fovY = 44;
   Renderer r(width * ss, height * ss, cam);
   r.ClearWithSky(SkyColour);

@@ -20,6 +20,9 @@ TextureSet MakeTextureSet(const WorldContent& world);
 // The world with the sky behind it, gates closed, fires burning, from a preset view.
 Image RenderView(const WorldContent& world, const TextureSet& textures, const ViewPreset& view, int width, int height);
 
+// The world from an eye towards a point.
+Image RenderLookAt(const WorldContent& world, const TextureSet& textures, Vec3 eye, Vec3 at, int width, int height);
+
 // The map seen straight from above, with every camera track drawn over it (track 0 in yellow,
 // flights in rainbow colours, look-at points as dots) and the camera presets as white dots.
 Image MapFromAbove(const WorldContent& world, const TextureSet& textures, const std::vector<Track>& tracks, int size);

@@ -22,13 +22,6 @@ Rgba SkyColour(Vec3 d) {
   float density = Clamp01(smoke * 1.3f - 0.35f) * (0.45f + 0.55f * band);
   Vec3 lit = Lerp(Vec3{0.45f, 0.2f, 0.1f}, Vec3{0.12f, 0.08f, 0.08f}, Smooth(-0.05f, 0.5f, up));
   c = Lerp(c, lit * (0.6f + 0.6f * wisps), density * 0.75f);
-  // A few faint stars peeking through the smoke overhead.
-  if (up > 0.35f) {
-    Vec3 g = d * 140.0f;
-    uint32_t h = Hash(static_cast<uint32_t>(std::floor(g.x) + 1000), static_cast<uint32_t>(std::floor(g.y) + 1000),
-                      static_cast<uint32_t>(std::floor(g.z) + 1000), 1503);
-    if ((h & 1023) < 3) c = c + Vec3{0.5f, 0.45f, 0.4f} * (1 - density) * Smooth(0.35f, 0.6f, up);
-  }
   return FromVec(c);
 }
 

@@ -38,37 +38,56 @@ struct Masonry {
   float wear;
 };
 
-// Running-bond masonry; returns colour and height.
+// Ashlar: courses of uneven height, blocks of uneven length, thin mortar, chipped and bevelled
+// edges; returns colour and height. Tiles: the first and last course and block boundaries sit
+// on the picture's edges.
 void MasonryAt(const Masonry& m, float u, float v, Vec3& colour, float& height) {
-  float rowF = v * m.rows;
-  int row = static_cast<int>(std::floor(rowF));
-  float inRowV = rowF - row;
-  float offset = (row % 2) * 0.5f + 0.17f * Hash01(static_cast<uint32_t>(row), m.seed, 7) * (row % 3 == 0);
-  float colF = u * m.blocksPerRow + offset;
-  int col = static_cast<int>(std::floor(colF));
-  float inColU = colF - col;
-  int colWrapped = ((col % m.blocksPerRow) + m.blocksPerRow) % m.blocksPerRow;
-  uint32_t id = Hash(static_cast<uint32_t>(row), static_cast<uint32_t>(colWrapped), m.seed);
-  float aspect = static_cast<float>(m.rows) / m.blocksPerRow;  // block width over height in uv ratio
-  float edgeU = std::min(inColU, 1 - inColU) * (1.0f / aspect);
-  float edgeV = std::min(inRowV, 1 - inRowV);
-  float edge = std::min(edgeU, edgeV);
-  float wobble = m.wear * 0.05f * Fbm2(u * 16, v * 16, m.seed + 3, 3, 16);
-  float inside = Smooth(m.mortar * 0.5f, m.mortar * 0.5f + 0.09f, edge + wobble);
+  // Course boundaries.
+  auto courseEdge = [&](int k) {
+    if (k <= 0) return 0.0f;
+    if (k >= m.rows) return 1.0f;
+    return (k + (Hash01(static_cast<uint32_t>(k), m.seed, 5) - 0.5f) * 0.5f) / m.rows;
+  };
+  int row = std::min(m.rows - 1, static_cast<int>(v * m.rows));
+  while (row > 0 && v < courseEdge(row)) --row;
+  while (row < m.rows - 1 && v >= courseEdge(row + 1)) ++row;
+  float v0 = courseEdge(row), v1 = courseEdge(row + 1);
+  float inRowV = (v - v0) / (v1 - v0);
+  // Blocks along the course: 2..4 per picture width, edges jittered, the course shifted.
+  int blocks = m.blocksPerRow - 1 + static_cast<int>(Hash01(static_cast<uint32_t>(row), m.seed, 6) * 3);
+  float shift = Hash01(static_cast<uint32_t>(row), m.seed, 8);
+  float us = u + shift;
+  us -= std::floor(us);
+  auto blockEdge = [&](int j) {
+    if (j <= 0) return 0.0f;
+    if (j >= blocks) return 1.0f;
+    return (j + (Hash01(static_cast<uint32_t>(row), static_cast<uint32_t>(j), m.seed, 9) - 0.5f) * 0.6f) / blocks;
+  };
+  int col = std::min(blocks - 1, static_cast<int>(us * blocks));
+  while (col > 0 && us < blockEdge(col)) --col;
+  while (col < blocks - 1 && us >= blockEdge(col + 1)) ++col;
+  float u0 = blockEdge(col), u1 = blockEdge(col + 1);
+  uint32_t id = Hash(static_cast<uint32_t>(row), static_cast<uint32_t>(col), m.seed);
+  // Distances to the block's edges in course-height units.
+  float courseH = v1 - v0;
+  float dl = (us - u0) / courseH, dr = (u1 - us) / courseH;
+  float dt = inRowV, db = 1 - inRowV;
+  float edge = std::min(std::min(dl, dr), std::min(dt, db));
+  float chip = m.wear * 0.06f * Fbm2(u * 24, v * 24, m.seed + 3, 3, 24);
+  float inside = Smooth(m.mortar, m.mortar + 0.05f, edge + chip);
   float tint = Hash01(id, 1);
-  float grain = Fbm2(u * 24, v * 24, m.seed + 11, 4, 24);
-  float big = Fbm2(u * 4, v * 4, m.seed + 12, 3, 4);
-  Vec3 stone = Mix(m.stoneDark, m.stone, 0.55f + 0.16f * tint + 0.3f * grain + 0.3f * big);
-  // Chipped edges: a noisy darker rim inside each block.
-  stone = stone * (1 - 0.25f * Smooth(m.mortar * 0.5f + 0.12f, m.mortar * 0.5f, edge + 2 * wobble));
-  float crack = Cracks(u, v, 6, m.seed + 20, 0.025f) * (Hash01(id, 2) > 0.6f ? 1.0f : 0.0f);
-  stone = stone * (1 - 0.55f * crack);
-  // Soot and wear darken the lower edges of blocks.
-  stone = stone * (1 - 0.1f * Smooth(0.6f, 1.0f, inRowV));
-  // Streaks of soot and weathering across many blocks.
-  stone = stone * (0.88f + 0.2f * Fbm2(u * 3, v * 1.5f, m.seed + 30, 3, 3));
-  colour = Mix(m.mortarColour * (0.8f + 0.2f * grain), stone, inside);
-  height = 0.25f + 0.55f * inside + 0.1f * grain * inside - 0.3f * crack * inside + 0.1f * (tint - 0.5f) * inside;
+  float grain = Fbm2(u * 32, v * 32, m.seed + 11, 4, 32);
+  float big = Fbm2(u * 3, v * 3, m.seed + 12, 3, 3);
+  Vec3 stone = Mix(m.stoneDark, m.stone, 0.55f + 0.14f * (tint - 0.5f) * 2 + 0.25f * grain + 0.3f * big);
+  // Bevels: light catches the top edge, the lower edge falls into shadow.
+  float bevelTop = Smooth(0.16f, 0.0f, dt), bevelBottom = Smooth(0.2f, 0.0f, db);
+  stone = stone * (1 + 0.1f * bevelTop - 0.22f * bevelBottom);
+  float crack = Cracks(u, v, 5, m.seed + 20, 0.02f) * (Hash01(id, 2) > 0.55f ? 1.0f : 0.0f);
+  stone = stone * (1 - 0.45f * crack);
+  // Soot and weathering streaks running down across many blocks.
+  stone = stone * (0.86f + 0.22f * Fbm2(u * 4, v * 1.0f, m.seed + 30, 3, 4));
+  colour = Mix(m.mortarColour * (0.85f + 0.2f * grain), stone, inside);
+  height = 0.3f + 0.5f * inside - 0.15f * bevelBottom * inside + 0.08f * grain * inside - 0.25f * crack * inside;
 }
 
 Surface MasonrySurface(const Masonry& m, int size) {
@@ -92,7 +111,7 @@ Surface RockStrata(int size) {
   const Vec3 basalt{0.36f, 0.33f, 0.31f}, ash{0.52f, 0.48f, 0.44f}, rust{0.50f, 0.36f, 0.26f}, dark{0.18f, 0.16f, 0.16f};
   Fill(s.colour, [&](float u, float v) {
     // Layers: horizontal bands whose thickness and shade vary, warped slightly.
-    float warp = 0.03f * Fbm2(u * 4, v * 4, 101, 3, 4);
+    float warp = 0.05f * Fbm2(u * 3, v * 2, 101, 3, 3) + 0.015f * Fbm2(u * 12, v * 12, 106, 2, 12);
     float layerV = (v + warp) * 9.0f;
     int layer = static_cast<int>(std::floor(layerV));
     float shade = Hash01(static_cast<uint32_t>(((layer % 9) + 9) % 9), 77);
@@ -109,8 +128,10 @@ Surface RockStrata(int size) {
     // Vertical cracks: Worley edges stretched vertically.
     Cells cell = Worley2(u * 10, v * 3, 104, 10);
     float crack = 1 - Smooth(0.0f, 0.05f, cell.f2 - cell.f1);
-    float vertical = Cracks(u, v * 0.35f, 7, 105, 0.03f);
-    c = Mix(c, dark, 0.75f * std::max(crack * 0.8f, vertical * 0.6f));
+    c = Mix(c, dark, 0.55f * crack);
+    // Broken faces: patches where a slab has fallen away, darker and rougher.
+    float slab = Smooth(0.25f, 0.45f, Fbm2(u * 5, v * 5, 107, 3, 5));
+    c = Mix(c, c * 0.72f, slab * (0.5f + 0.5f * grain));
     return FromVec(c);
   });
   return s;
@@ -163,12 +184,12 @@ Surface RoadStones(int size) {
 }
 
 Surface WallBlocks(int size) {
-  Masonry m{8, 3, 0.045f, {0.5f, 0.46f, 0.42f}, {0.36f, 0.33f, 0.3f}, {0.3f, 0.27f, 0.25f}, 401, 1.0f};
+  Masonry m{7, 3, 0.035f, {0.52f, 0.48f, 0.44f}, {0.34f, 0.31f, 0.29f}, {0.2f, 0.18f, 0.17f}, 401, 1.0f};
   return MasonrySurface(m, size);
 }
 
 Surface BridgeBlocks(int size) {
-  Masonry m{6, 3, 0.07f, {0.55f, 0.48f, 0.42f}, {0.34f, 0.29f, 0.25f}, {0.22f, 0.18f, 0.16f}, 501, 1.6f};
+  Masonry m{6, 3, 0.05f, {0.56f, 0.49f, 0.43f}, {0.36f, 0.31f, 0.27f}, {0.2f, 0.17f, 0.15f}, 501, 1.6f};
   return MasonrySurface(m, size);
 }
 

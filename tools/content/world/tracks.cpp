@@ -81,7 +81,7 @@ std::vector<Track> CameraTracks() {
     std::vector<Waypoint> orbit;
     for (int i = 0; i <= 4; ++i) {
       float a = Radians(-70.0f + 35.0f * i);
-      orbit.push_back(At({-380 + 300 * std::cos(a), 150, -157 + 300 * std::sin(a)}, 1.3f, G));
+      orbit.push_back(At({-400 + 360 * std::cos(a), 170, -157 + 360 * std::sin(a)}, 1.3f, G));
     }
     tracks.push_back(Flight("gate orbit", orbit));
   }
@@ -99,7 +99,7 @@ std::vector<Track> CameraTracks() {
                                            At({-135, -10, 120}, 1.2f, B)}));
   tracks.push_back(Flight("canyon south", {At({-130, -100, -1100}, 2.0f, B), At({-130, -40, -720}, 1.6f, B),
                                            At({-125, 10, -430}, 1.2f, B)}));
-  tracks.push_back(Flight("crane", {At({-240, 80, -50}, 0.8f, G), At({-245, 200, -40}, 0.9f, G), At({-250, 420, -120}, 1.0f, G)}));
+  tracks.push_back(Flight("crane", {At({-170, 70, -40}, 0.8f, G), At({-190, 220, -50}, 0.9f, G), At({-200, 440, -120}, 1.0f, G)}));
   tracks.push_back(Flight("along the battlements", {At({-320, 580, -620}, 1.6f, B), At({-320, 560, -160}, 1.6f, B),
                                                     At({-320, 580, 300}, 1.6f, B)}));
   tracks.push_back(Flight("west ledge", {At({-330, 130, 360}, 1.2f, G), At({-320, 120, 10}, 1.1f, G),
@@ -114,7 +114,7 @@ std::vector<Track> CameraTracks() {
   }
   tracks.push_back(Flight("north side of the bridge", {At({110, 85, 160}, 1.2f, B), At({-40, 70, 110}, 1.0f, B),
                                                         At({-200, 80, 90}, 1.0f, B), At({-320, 95, 40}, 1.2f, G)}));
-  tracks.push_back(Flight("pull back", {At({-300, 150, -157}, 0.8f, G), At({0, 250, -110}, 1.6f, G),
+  tracks.push_back(Flight("pull back", {At({-230, 170, -157}, 0.8f, G), At({0, 250, -110}, 1.6f, G),
                                         At({300, 400, 0}, 2.2f, G), At({560, 520, 100}, 2.4f, G)}));
   tracks.push_back(Flight("among the piers", {At({-110, -250, -420}, 1.2f, kArches), At({-140, -180, -260}, 1.0f, kArches),
                                               At({-130, -150, -60}, 1.0f, kRoadEast), At({-115, -210, 120}, 1.2f, kArches)}));

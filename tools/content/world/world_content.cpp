@@ -76,7 +76,6 @@ WorldContent BuildWorldContent() {
   }
   w.gates.push_back(BumpTwin(w.gates[0], "Gates_left_Bump", tex::kGateDot3));
   w.gates.push_back(BumpTwin(w.gates[1], "Gates_right_Bump", tex::kGateDot3));
-  w.fire = BuildFire();
 
   Surface rock = RockStrata(512), ground = Ground(512), road = RoadStones(512), wall = WallBlocks(512),
           bridge = BridgeBlocks(512), lava = Lava(256), gate = GateWood(256, 512), iron = Iron(128);

@@ -28,7 +28,6 @@ struct WorldContent {
   std::vector<Model> mapMeshes;  // Road, Bottom, center, Rocks, Wall_Left, Wall_Right, rock_back, Road_Bump, center_bump
   std::vector<Placement> placements;
   std::vector<Model> gates;      // Gates_left, Gates_right, Gates_left_Bump, Gates_right_Bump
-  Model fire;
   std::vector<NamedImage> textures;
 };
 
