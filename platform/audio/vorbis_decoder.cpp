@@ -1,11 +1,16 @@
 #include "platform/audio/vorbis_decoder.h"
 
+#include "platform/audio/vorbis_header_check.h"
+
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
 namespace skvaudio {
 namespace {
 constexpr uint32_t kChunkFrames = 1024;
+// The decoder works inside one fixed arena per stream: no allocation outside it, so nothing can
+// leak when damaged headers abort the set-up half way. 44.1 kHz stereo streams need ~200 KB.
+constexpr size_t kArenaBytes = 1 << 20;
 }
 
 VorbisDecoder::~VorbisDecoder() {
@@ -13,8 +18,11 @@ VorbisDecoder::~VorbisDecoder() {
 }
 
 bool VorbisDecoder::Open(const unsigned char* data, int length) {
+  if (length <= 0 || !CommentHeaderFits(data, static_cast<size_t>(length))) return false;
+  arena_.resize(kArenaBytes);
+  stb_vorbis_alloc alloc{arena_.data(), static_cast<int>(arena_.size())};
   int error = 0;
-  vorbis_ = stb_vorbis_open_memory(data, length, &error, nullptr);
+  vorbis_ = stb_vorbis_open_memory(data, length, &error, &alloc);
   if (!vorbis_) return false;
   const stb_vorbis_info info = stb_vorbis_get_info(vorbis_);
   if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0) return false;

@@ -1,5 +1,6 @@
 // Decodes one Ogg Vorbis stream held in memory into stereo float frames, a chunk at a time.
-// The decoder reads the caller's bytes in place: they must outlive it.
+// The decoder reads the caller's bytes in place: they must outlive it. Its own memory is one
+// fixed arena; a stream that needs more is refused.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,7 @@ class VorbisDecoder {
   void Rewind();
 
  private:
+  std::vector<char> arena_;  // all the decoder's memory
   stb_vorbis* vorbis_ = nullptr;
   int channels_ = 0;
   unsigned sampleRate_ = 0;
