@@ -1,0 +1,12 @@
+// Feeds arbitrary bytes to the equipment-fit loader.
+#include <cstddef>
+#include <cstdint>
+
+#include "scene/army_roster.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static ArmyRoster roster;
+  static const std::uint8_t empty = 0;
+  LoadArmyRoster(roster, nullptr, size > 0 ? data : &empty, size);
+  return 0;
+}
