@@ -1,0 +1,77 @@
+#include "scene/hand_built_meshes.h"
+
+namespace {
+
+constexpr float L = 0.0025f;  // texture borders kept off the face edges
+constexpr float H = 0.9975f;
+
+struct SkyCorner {
+  float x, y, z, u, v;
+};
+
+constexpr SkyCorner kSky[kSkyBoxVertices] = {
+    // 0: +z
+    {-1000, -750, 1000, H, H}, {-1000, 750, 1000, H, L}, {1000, 750, 1000, L, L},
+    {1000, 750, 1000, L, L}, {1000, -750, 1000, L, H}, {-1000, -750, 1000, H, H},
+    // 1: -z
+    {-1000, 750, -1000, L, L}, {-1000, -750, -1000, L, H}, {1000, 750, -1000, H, L},
+    {1000, -750, -1000, H, H}, {1000, 750, -1000, H, L}, {-1000, -750, -1000, L, H},
+    // 2: -x
+    {-1000, -750, -1000, H, H}, {-1000, 750, -1000, H, L}, {-1000, 750, 1000, L, L},
+    {-1000, 750, 1000, L, L}, {-1000, -750, 1000, L, H}, {-1000, -750, -1000, H, H},
+    // 3: +x
+    {1000, 750, -1000, L, L}, {1000, -750, -1000, L, H}, {1000, 750, 1000, H, L},
+    {1000, 750, 1000, H, L}, {1000, -750, -1000, L, H}, {1000, -750, 1000, H, H},
+    // 4: top
+    {-1000, 750, -1000, L, L}, {1000, 750, -1000, L, H}, {1000, 750, 1000, H, H},
+    {1000, 750, 1000, H, H}, {-1000, 750, 1000, H, L}, {-1000, 750, -1000, L, L},
+    // 5: bottom
+    {1000, -750, -1000, H, H}, {-1000, -750, -1000, L, H}, {1000, -750, 1000, H, L},
+    {1000, -750, 1000, H, L}, {-1000, -750, -1000, L, H}, {-1000, -750, 1000, L, L},
+};
+
+const D3DXVECTOR3 kSkyNormals[6] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, -1, 0}};
+
+struct RoadCorner {
+  float x, z, u, v;
+  bool faded;
+};
+
+constexpr float kFadeWidth = 140.0f / 670.0f;
+constexpr RoadCorner kRoad[kRoadQuadVertices] = {
+    {0, -107, 1 - kFadeWidth, 0, false},   {-530, -200, 0, 1, false}, {-530, -107, 0, 0, false},
+    {0, -107, 1 - kFadeWidth, 0, false},   {0, -200, 1 - kFadeWidth, 1, false}, {-530, -200, 0, 1, false},
+    {140, -107, 1, 0, true},               {0, -200, 1 - kFadeWidth, 1, false}, {0, -107, 1 - kFadeWidth, 0, false},
+    {140, -107, 1, 0, true},               {140, -200, 1, 1, true},  {0, -200, 1 - kFadeWidth, 1, false},
+};
+
+constexpr float kRoadY = 34.0f;
+
+}  // namespace
+
+void BuildSkyBoxVertices(SceneVertex (&out)[kSkyBoxVertices]) {
+  for (int i = 0; i < kSkyBoxVertices; ++i) {
+    const SkyCorner& c = kSky[i];
+    out[i] = MakeSceneVertex(D3DXVECTOR3(c.x, c.y, c.z), kSkyNormals[i / 6], c.u, c.v, 0xFFFFFFFF);
+  }
+}
+
+void BuildLightShaftVertices(SceneVertex (&out)[kLightShaftVertices]) {
+  const D3DXVECTOR3 normal(0, 0, 1);
+  for (int i = 0; i < kLightShaftStrips; ++i) {
+    const float x = -575.0f + 3.0f * static_cast<float>(i);
+    const auto alpha = static_cast<DWORD>(255.0f - 255.0f * static_cast<float>(i + 1) / 25.0f);
+    const DWORD diffuse = (alpha << 24) | 0x00FFFFFF;
+    const D3DXVECTOR3 corners[6] = {{x, 351, -234}, {x, 26, -66},  {x, 26, -234},
+                                    {x, 351, -234}, {x, 351, -66}, {x, 26, -66}};
+    for (int j = 0; j < 6; ++j) out[i * 6 + j] = MakeSceneVertex(corners[j], normal, 0.0f, 1.0f, diffuse);
+  }
+}
+
+void BuildRoadQuadVertices(SceneVertex (&out)[kRoadQuadVertices], DWORD faded) {
+  const D3DXVECTOR3 up(0, 1, 0);
+  for (int i = 0; i < kRoadQuadVertices; ++i) {
+    const RoadCorner& c = kRoad[i];
+    out[i] = MakeSceneVertex(D3DXVECTOR3(c.x, kRoadY, c.z), up, c.u, c.v, c.faded ? faded : 0xFFFFFFFF);
+  }
+}

@@ -1,0 +1,151 @@
+// The saver's world: the scene state record and the operations the saver's framework hooks
+// forward to. Time and randomness are handed in: FrameMove gets the elapsed milliseconds and
+// InitScene the seed, so a run with a fixed seed and fixed steps repeats exactly.
+//
+// Call order (one thread): RestoreDeviceObjects, InitScene once, then per frame FrameMove and
+// Render (the host draws its overlay, ends the scene and presents after Render); RestoreDeviceObjects
+// again after a device reset; ReleaseDeviceObjects at shutdown before the device goes.
+#pragma once
+#include <cstdint>
+
+#include "model/camera_tracks.h"
+#include "model/emd_mesh.h"
+#include "model/scene_map.h"
+#include "scene/army.h"
+#include "scene/army_roster.h"
+#include "scene/close_up.h"
+#include "scene/cross_fade.h"
+#include "scene/fire_animation.h"
+#include "scene/gate_swing.h"
+#include "scene/lighting_textures.h"
+#include "scene/particle_draw.h"
+#include "scene/random.h"
+#include "scene/scene_shaders.h"
+#include "scene/shot_sequence.h"
+#include "scene/sky_box.h"
+
+class AssetSource;
+class SceneTextureSource;
+class VertexBufferPool;
+
+struct PointLight {
+  D3DXVECTOR3 position;
+  float red, green, blue;
+  float range;
+};
+
+struct CameraPreset {
+  D3DXVECTOR3 position;
+  float yaw, pitch;
+};
+
+inline constexpr int kCameraPresets = 5;
+inline constexpr int kMaxPointLights = 3;
+
+// What the host lends the scene: where assets come from and the shared texture and buffer tables.
+struct SceneServices {
+  AssetSource* assets = nullptr;
+  SceneTextureSource* textures = nullptr;
+  VertexBufferPool* pool = nullptr;
+};
+
+// The scene's projection: 54 x 44 degrees, near 0.05, and w = z + 1, so scenery far beyond the
+// nominal far distance of 300 is still drawn (clipped only beyond about 6299).
+D3DXMATRIX SceneProjection();
+
+struct Scene {
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // ---- framework hooks ----
+  // Capabilities, the path decision, fixed states, material, light and projection.
+  HRESULT RestoreDeviceObjects(IDirect3DDevice8* device);
+  // Loads everything from the services' assets and puts the scene into its starting state.
+  HRESULT InitScene(IDirect3DDevice8* device, const SceneServices& services, std::uint32_t seed);
+  // Advances the scene by the elapsed milliseconds (never negative) and sets the view.
+  HRESULT FrameMove(IDirect3DDevice8* device, float elapsedMs);
+  // Clears, begins the scene, draws the world and the cross-fade. The host then draws its overlay,
+  // calls EndScene and presents.
+  HRESULT Render(IDirect3DDevice8* device);
+  // Releases the buffers and shaders the scene created itself (textures and pool slots belong to
+  // their tables).
+  HRESULT ReleaseDeviceObjects(IDirect3DDevice8* device);
+
+  // ---- the scene's own operations ----
+  HRESULT DrawWorld(IDirect3DDevice8* device);
+  HRESULT CaptureFrame(IDirect3DDevice8* device);
+  HRESULT RenderShadowMask(IDirect3DDevice8* device);
+
+  // The bump-lit path: supported by the device, asked for by the user, and its shaders built.
+  bool BumpPath() const { return bumpSupported && useAdvLight && !advancedLightingFailed; }
+
+  // ---- settings (set by the host before RestoreDeviceObjects) ----
+  bool useAdvLight = false;
+
+  // ---- services ----
+  SceneServices services;
+
+  // ---- randomness ----
+  RandomGenerator rng;
+
+  // ---- the army ----
+  EmdMesh kindModels[kTroopKindCount];
+  EmdMesh shieldModels[kShieldCount];
+  EmdMesh weaponModels[kWeaponCount];
+  EmdMesh wheelModel;
+  ArmyRoster roster{};
+  Army army{};
+
+  // ---- gates ----
+  EmdMesh gateLeft, gateRight, gateLeftBump, gateRightBump;
+  GateSwing gates;
+
+  // ---- effects ----
+  EmdMesh fireModel;
+  TextureRef fireFrames[kFireFrameCount];
+  FireAnimation fire;
+  float particleClock = 0.0f;  // seconds since the last burst
+  ParticleSystem particles;
+
+  // ---- lighting ----
+  std::int32_t lightCount = 0;
+  PointLight lights[kMaxPointLights]{};
+  SkyBox sky;
+  int lightShaftSlot = -1;
+  bool bumpSupported = false;
+  bool advancedLightingFailed = false;  // a shader failed: the fixed-function path for the run
+  LightingTextures lightingTextures;
+  SceneShaders shaders;
+
+  // ---- shadows and cross-fade ----
+  TextureRef shadowTarget, shadowDepth;
+  int maskEdgeSlot = -1, roadShadowSlot = -1;
+  CrossFade crossFade;
+
+  // ---- camera ----
+  CameraTrackSet tracks;  // with the one shared track player
+  SceneMap map;
+  ShotSequence shots{};
+  CameraPreset presets[kCameraPresets]{};
+  std::int32_t presetIndex = 0;
+  CloseUp closeUp;
+  D3DXVECTOR3 camEye{};
+  float camYaw = 0.0f, camPitch = 0.0f;
+  float camDistance = 0.0f;
+  std::int32_t camSegment = 0;
+  D3DXPLANE frustum[6]{};
+
+  // ---- used by the frame update and set-up ----
+  void BeginShot(const Shot& shot);
+  void NextShot(IDirect3DDevice8* device);
+  void ReshuffleShots();
+  void StartCut(IDirect3DDevice8* device);  // capture the frame and start a cross-fade
+  void DirectCamera(IDirect3DDevice8* device, float dt);
+  void SetView(IDirect3DDevice8* device, const D3DXVECTOR3& at);
+  void PlaceGates();
+  void DrawTroops(IDirect3DDevice8* device, bool bumpLit);
+  void AmbientPass(IDirect3DDevice8* device, EmdMesh& model, const D3DXMATRIX& world);
+  void BumpPasses(IDirect3DDevice8* device, EmdMesh& model, int firstLight, int lastLight);
+};

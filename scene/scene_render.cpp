@@ -1,0 +1,399 @@
+// Drawing the scene: device state, the world in its fixed order, and both lighting paths for the
+// gates and the army.
+#include <cmath>
+#include <utility>
+
+#include "gfx/vertex_buffer_pool.h"
+#include "scene/army_placement.h"
+#include "scene/geometry.h"
+#include "scene/hand_built_meshes.h"
+#include "scene/road_shadow.h"
+#include "scene/scene.h"
+#include "scene/scene_textures.h"
+
+namespace {
+
+constexpr D3DCOLOR kClearColour = 0xFF003700;
+constexpr D3DCOLOR kSceneAmbient = 0xFF191919;
+constexpr float kHorizontalFov = 0.942478f;  // 54 degrees
+constexpr float kVerticalFov = 0.767945f;    // 44 degrees
+constexpr float kNear = 0.05f;
+constexpr float kNominalFar = 300.0f;
+
+const D3DXVECTOR3 kFirePositions[2] = {{-339.75f, 246.7f, -415.5f}, {-340.75f, 246.7f, 93.75f}};
+
+void SetStage(IDirect3DDevice8* d, DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  d->SetTextureStageState(stage, type, value);
+}
+
+void SetFilters(IDirect3DDevice8* d, DWORD stage, DWORD minMag, DWORD mip, DWORD address) {
+  SetStage(d, stage, D3DTSS_MINFILTER, minMag);
+  SetStage(d, stage, D3DTSS_MIPFILTER, mip);
+  SetStage(d, stage, D3DTSS_MAGFILTER, minMag);
+  SetStage(d, stage, D3DTSS_ADDRESSU, address);
+  SetStage(d, stage, D3DTSS_ADDRESSV, address);
+}
+
+void Modulate(IDirect3DDevice8* d, DWORD stage, DWORD op, DWORD arg2) {
+  SetStage(d, stage, D3DTSS_COLOROP, op);
+  SetStage(d, stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  SetStage(d, stage, D3DTSS_COLORARG2, arg2);
+}
+
+D3DXVECTOR4 Point4(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
+  D3DXVECTOR3 out;
+  D3DXVec3TransformCoord(&out, &p, &m);
+  return D3DXVECTOR4(out.x, out.y, out.z, 1.0f);
+}
+
+}  // namespace
+
+D3DXMATRIX SceneProjection() {
+  D3DXMATRIX p;
+  D3DXMatrixIdentity(&p);
+  const float q = kNominalFar / (kNominalFar - kNear);
+  p._11 = 1.0f / std::tan(kHorizontalFov / 2.0f);
+  p._22 = 1.0f / std::tan(kVerticalFov / 2.0f);
+  p._33 = q;
+  p._34 = 1.0f;
+  p._43 = -q * kNear;
+  p._44 = 1.0f;
+  return p;
+}
+
+Scene::Scene() = default;
+
+Scene::~Scene() = default;
+
+HRESULT Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
+  D3DCAPS8 caps{};
+  d->GetDeviceCaps(&caps);
+  bumpSupported = caps.VertexShaderVersion >= D3DVS_VERSION(1, 1) && caps.PixelShaderVersion >= D3DPS_VERSION(1, 4);
+
+  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  d->SetRenderState(D3DRS_ALPHAREF, 48);
+  d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+  d->SetRenderState(D3DRS_DITHERENABLE, TRUE);
+  d->SetRenderState(D3DRS_ZENABLE, TRUE);
+  d->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+  d->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+  d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+  d->SetRenderState(D3DRS_LIGHTING, TRUE);
+  d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+
+  SetStage(d, 1, D3DTSS_TEXCOORDINDEX, 0);
+  Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
+  SetStage(d, 0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  SetStage(d, 0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  SetStage(d, 0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  Modulate(d, 1, D3DTOP_MODULATE, D3DTA_CURRENT);
+  SetStage(d, 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+  SetFilters(d, 0, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+  SetFilters(d, 1, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+
+  D3DMATERIAL8 material{};
+  material.Diffuse = {0.95f, 0.95f, 0.95f, 1.0f};
+  material.Ambient = {0.65f, 0.65f, 0.65f, 1.0f};
+  material.Specular = {0.8f, 0.8f, 0.8f, 1.0f};
+  material.Power = 25.0f;
+  d->SetMaterial(&material);
+
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+  light.Specular = {0.95f, 0.95f, 0.95f, 0.0f};
+  light.Ambient = {0.65f, 0.65f, 0.65f, 0.0f};
+  light.Direction = D3DXVECTOR3(-0.55f, -0.65f, 0.05f);
+  d->SetLight(0, &light);
+  d->LightEnable(0, TRUE);
+
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  d->SetTransform(D3DTS_WORLD, &identity);
+  const D3DXMATRIX projection = SceneProjection();
+  d->SetTransform(D3DTS_PROJECTION, &projection);
+  return S_OK;
+}
+
+HRESULT Scene::Render(IDirect3DDevice8* d) {
+  d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
+  d->BeginScene();
+  DrawWorld(d);
+  if (crossFade.timing.alpha != 0.0f) {
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    DrawCrossFade(crossFade, d, *services.textures);
+  }
+  return S_OK;
+}
+
+HRESULT Scene::ReleaseDeviceObjects(IDirect3DDevice8* d) {
+  ReleaseParticles(particles);
+  ReleaseCrossFade(crossFade);
+  if (d != nullptr) DeleteSceneShaders(d, shaders);
+  return S_OK;
+}
+
+HRESULT Scene::CaptureFrame(IDirect3DDevice8* d) {
+  IDirect3DSurface8* savedTarget = nullptr;
+  IDirect3DSurface8* savedDepth = nullptr;
+  d->BeginScene();
+  BeginCapture(crossFade, d, *services.textures, savedTarget, savedDepth);
+  DrawWorld(d);
+  EndCapture(d, savedTarget, savedDepth);
+  d->EndScene();
+  return S_OK;
+}
+
+// The ambient pass of the bump-lit path: the model drawn once with the ambient vertex shader and
+// world * view * projection for the given world matrix.
+void Scene::AmbientPass(IDirect3DDevice8* d, EmdMesh& model, const D3DXMATRIX& world) {
+  D3DXMATRIX view, projection, wvp;
+  d->GetTransform(D3DTS_VIEW, &view);
+  d->GetTransform(D3DTS_PROJECTION, &projection);
+  D3DXMatrixMultiply(&wvp, &world, &view);
+  D3DXMatrixMultiply(&wvp, &wvp, &projection);
+  D3DXMatrixTranspose(&wvp, &wvp);
+  d->SetVertexShaderConstant(kVsWorldViewProj, &wvp, 4);
+  model.vertexShader = shaders.ambientVertex;
+  model.Draw(d, frustum);
+}
+
+// One additive bump pass per light from firstLight to lastLight, in the model's own space.
+void Scene::BumpPasses(IDirect3DDevice8* d, EmdMesh& model, int firstLight, int lastLight) {
+  model.blendOn = true;
+  D3DXMATRIX inverse;
+  D3DXMatrixInverse(&inverse, nullptr, &model.world);
+  const D3DXVECTOR4 eye = Point4(camEye, inverse);
+  d->SetVertexShaderConstant(kVsEyePosition, &eye, 1);
+  model.vertexShader = shaders.bumpVertex;
+  d->SetPixelShader(shaders.bumpPixel);
+  for (int i = firstLight; i <= lastLight; ++i) {
+    const PointLight& light = lights[i];
+    const D3DXVECTOR4 colour(light.red, light.green, light.blue, 0.95f);
+    d->SetPixelShaderConstant(kPsLightColour, &colour, 1);
+    const D3DXVECTOR4 position = Point4(light.position, inverse);
+    d->SetVertexShaderConstant(kVsLightPosition, &position, 1);
+    const float t = light.range / model.scale.x;
+    const D3DXVECTOR4 range(1.0f / t, t, t * t, 1.0f / (t * t));
+    d->SetVertexShaderConstant(kVsLightRange, &range, 1);
+    model.Draw(d, frustum);
+  }
+  model.blendOn = false;
+}
+
+// Every active troop with its equipment and wheels, placed and drawn on the chosen path.
+void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
+  auto draw = [&](EmdMesh& model) {
+    if (bumpLit) {
+      d->SetPixelShader(shaders.ambientPixel);
+      AmbientPass(d, model, model.world);
+      BumpPasses(d, model, 1, lightCount - 1);
+      d->SetPixelShader(0);
+    } else {
+      model.Draw(d, frustum);
+    }
+  };
+  for (const Troop& t : army.slots) {
+    if (!t.active || t.kind < 0 || t.kind >= kTroopKindCount) continue;
+    EmdMesh& body = kindModels[t.kind];
+    PlaceTroop(body, t);
+    draw(body);
+    const bool armed = t.kind < kOrcKindCount;
+    if (armed && t.shield >= 0 && t.shield < kShieldCount) {
+      PlaceShield(shieldModels[t.shield], body, roster.kinds[t.kind], t.shield);
+      draw(shieldModels[t.shield]);
+    }
+    if (armed && t.weapon >= 0 && t.weapon < kWeaponCount) {
+      PlaceWeapon(weaponModels[t.weapon], body, roster.kinds[t.kind], t.weapon);
+      draw(weaponModels[t.weapon]);
+    }
+    for (int i = 0; i < t.wheelCount && i < kMaxWheels; ++i) {
+      PlaceWheel(wheelModel, t, i);
+      draw(wheelModel);
+    }
+  }
+}
+
+HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
+  SceneTextureSource& textures = *services.textures;
+  VertexBufferPool& pool = *services.pool;
+  const bool bumpLit = BumpPath();
+
+  // 1. The sky, behind everything.
+  d->SetRenderState(D3DRS_LIGHTING, FALSE);
+  d->SetRenderState(D3DRS_ZENABLE, FALSE);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  DrawSkyBox(sky, d, 0, pool, textures);
+  d->SetRenderState(D3DRS_ZENABLE, TRUE);
+  d->SetRenderState(D3DRS_AMBIENT, kSceneAmbient);
+
+  // 2. Colour map times the light map (stage 1, set 1), brightened four times.
+  SetStage(d, 1, D3DTSS_TEXCOORDINDEX, 1);
+  Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
+  SetStage(d, 0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  SetStage(d, 0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  SetStage(d, 0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
+  Modulate(d, 1, D3DTOP_MODULATE4X, D3DTA_CURRENT);
+
+  // 3. The lighting textures for the bump passes.
+  if (bumpLit) {
+    SetFilters(d, 0, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+    SetFilters(d, 1, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+    for (DWORD stage = 2; stage <= 5; ++stage) SetFilters(d, stage, D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    d->SetTexture(2, lightingTextures.normalisation.Texture());
+    d->SetTexture(3, lightingTextures.normalisation.Texture());
+    d->SetTexture(4, lightingTextures.falloff.Texture());
+    d->SetTexture(5, lightingTextures.specular.Texture());
+  }
+
+  // 4. The scenery.
+  MapDrawInputs inputs;
+  inputs.frustum = frustum;
+  inputs.ambientVertexShader = shaders.ambientVertex;
+  inputs.ambientPixelShader = shaders.ambientPixel;
+  inputs.bumpVertexShader = shaders.bumpVertex;
+  inputs.bumpPixelShader = shaders.bumpPixel;
+  inputs.bumpPathAvailable = bumpLit;
+  inputs.viewerPosition = camEye;
+  inputs.lightColour = D3DXVECTOR3(lights[0].red, lights[0].green, lights[0].blue);
+  inputs.lightPosition = lights[0].position;
+  inputs.lightRange = lights[0].range;
+  map.DrawMap(d, inputs);
+
+  // 5. Gates and army.
+  if (!bumpLit) {
+    gateLeft.Draw(d, frustum);
+    gateRight.Draw(d, frustum);
+    Modulate(d, 1, D3DTOP_MODULATE, D3DTA_CURRENT);
+    d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    DrawTroops(d, false);
+  } else {
+    const D3DXVECTOR4 lightColour(lights[0].red, lights[0].green, lights[0].blue, 0.95f);
+    const D3DXVECTOR4 grey(0.95f, 0.95f, 0.95f, 0.95f);
+    d->SetPixelShaderConstant(0, &lightColour, 1);
+    for (DWORD c = 1; c <= 3; ++c) d->SetPixelShaderConstant(c, &grey, 1);
+    // Each leaf: the plain model's ambient pass (with its twin's world matrix, no pixel shader),
+    // then the bump-mapped twin lit by the scenery light. Leaf by leaf, so that the twin's passes
+    // find their own transform in c16-c19.
+    const std::pair<EmdMesh*, EmdMesh*> leaves[2] = {{&gateLeft, &gateLeftBump}, {&gateRight, &gateRightBump}};
+    for (const auto& [plain, twin] : leaves) {
+      d->SetPixelShader(0);
+      AmbientPass(d, *plain, twin->world);
+      BumpPasses(d, *twin, 0, 0);
+    }
+    d->SetPixelShader(0);
+    DrawTroops(d, true);
+    for (DWORD stage = 1; stage <= 5; ++stage) d->SetTexture(stage, nullptr);
+  }
+
+  // 6. Flat, unlit effects from here on, without depth writes.
+  Modulate(d, 1, D3DTOP_MODULATE, D3DTA_CURRENT);
+  d->SetRenderState(D3DRS_LIGHTING, FALSE);
+  d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+
+  // 7. The army's shadow on the road.
+  RenderShadowMask(d);
+  DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
+
+  // 8. Light shafts in the gateway, coloured by the current fire frame.
+  textures.SetTexture(0, fireFrames[fire.frame]);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  pool.SetStream(0, lightShaftSlot);
+  d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2 * kLightShaftStrips);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+
+  // 9. The two fires, with the fire frame still bound.
+  for (const D3DXVECTOR3& p : kFirePositions) {
+    fireModel.SetPosition(p.x, p.y, p.z);
+    fireModel.Draw(d, frustum);
+  }
+
+  // 10. The particle cloud, added on top.
+  d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
+  DrawParticles(particles, d, textures);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  return S_OK;
+}
+
+HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
+  D3DXMATRIX savedView, savedProjection;
+  d->GetTransform(D3DTS_VIEW, &savedView);
+  d->GetTransform(D3DTS_PROJECTION, &savedProjection);
+  const D3DXMATRIX shadowView = ShadowCameraView();
+  const D3DXMATRIX shadowProjection = ShadowCameraProjection();
+  d->SetTransform(D3DTS_VIEW, &shadowView);
+  d->SetTransform(D3DTS_PROJECTION, &shadowProjection);
+  ExtractFrustumPlanes(d, frustum);
+
+  SceneTextureSource& textures = *services.textures;
+  IDirect3DSurface8* savedTarget = nullptr;
+  IDirect3DSurface8* savedDepth = nullptr;
+  d->GetRenderTarget(&savedTarget);
+  d->GetDepthStencilSurface(&savedDepth);
+  IDirect3DSurface8* target = textures.Surface(shadowTarget);
+  IDirect3DSurface8* depth = textures.Surface(shadowDepth);
+  if (target != nullptr) d->SetRenderTarget(target, depth);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+
+  // White silhouettes: every pixel drawn takes the texture factor.
+  d->SetRenderState(D3DRS_ZENABLE, FALSE);
+  d->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
+  SetStage(d, 0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  SetStage(d, 0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+  auto silhouette = [&](EmdMesh& model) {
+    model.vertexShader = 0;
+    model.secondTextureOn = false;
+    model.Draw(d, frustum);
+    model.secondTextureOn = true;
+  };
+  for (const Troop& t : army.slots) {
+    if (!t.active || t.kind < 0 || t.kind >= kTroopKindCount) continue;
+    EmdMesh& body = kindModels[t.kind];
+    PlaceTroop(body, t);
+    silhouette(body);
+    const bool armed = t.kind < kOrcKindCount;
+    if (armed && t.shield >= 0 && t.shield < kShieldCount) {
+      PlaceShield(shieldModels[t.shield], body, roster.kinds[t.kind], t.shield);
+      silhouette(shieldModels[t.shield]);
+    }
+    if (armed && t.weapon >= 0 && t.weapon < kWeaponCount) {
+      PlaceWeapon(weaponModels[t.weapon], body, roster.kinds[t.kind], t.weapon);
+      silhouette(weaponModels[t.weapon]);
+    }
+    for (int i = 0; i < t.wheelCount && i < kMaxWheels; ++i) {
+      PlaceWheel(wheelModel, t, i);
+      silhouette(wheelModel);
+    }
+  }
+
+  // Fade the mask out towards the far end of the road: mask * quad alpha + quad * (1 - alpha).
+  Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
+  d->SetTexture(0, nullptr);
+  services.pool->SetStream(0, maskEdgeSlot);
+  d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 4);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+
+  if (savedTarget != nullptr) d->SetRenderTarget(savedTarget, savedDepth);
+  d->SetTransform(D3DTS_VIEW, &savedView);
+  d->SetTransform(D3DTS_PROJECTION, &savedProjection);
+  ExtractFrustumPlanes(d, frustum);
+  if (target != nullptr) target->Release();
+  if (depth != nullptr) depth->Release();
+  if (savedTarget != nullptr) savedTarget->Release();
+  if (savedDepth != nullptr) savedDepth->Release();
+  d->SetRenderState(D3DRS_ZENABLE, TRUE);
+  return S_OK;
+}

@@ -1,0 +1,34 @@
+// The sky: a box of six textured faces around the eye, drawn first with depth testing off.
+#pragma once
+#include "model/texture_ref.h"
+#include "platform/d3d8.h"
+
+class SceneTextureSource;
+class VertexBufferPool;
+class AssetSource;
+
+inline constexpr int kMaxSkySets = 10;
+
+// Face textures in the order the box draws them.
+struct SkyFaces {
+  TextureRef back, front, left, right, up, down;
+};
+
+struct SkyBox {
+  SkyFaces sets[kMaxSkySets];
+  const char* names[kMaxSkySets][6] = {};  // archive entries: down, up, back, left, right, front
+  int setCount = 0;
+  int slot = -1;  // vertex-buffer pool slot, 36 scene vertices
+};
+
+void BuildSkyBox(SkyBox& sky, VertexBufferPool& pool);
+
+// Adds a set of six archive entries (down, up, back, left, right, front); false when full.
+bool AddSkySet(SkyBox& sky, const char* down, const char* up, const char* back, const char* left,
+               const char* right, const char* front);
+
+void LoadSkyTextures(SkyBox& sky, AssetSource& assets, SceneTextureSource& textures);
+
+// Draws set `set` centred on the eye; a set outside the loaded ones draws nothing.
+void DrawSkyBox(const SkyBox& sky, IDirect3DDevice8* device, int set, VertexBufferPool& pool,
+                SceneTextureSource& textures);
