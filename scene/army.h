@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/d3dx8math.h"
 #include "scene/army_kinds.h"
 #include "scene/random.h"
 
@@ -10,10 +11,6 @@ inline constexpr int kTroopSlots = 25;
 inline constexpr int kSpawnSequenceLength = 12;
 // Spawning waits while a troop is still this close to the start of the road.
 inline constexpr float kSpawnClearance = 350.0f;
-
-struct Float3 {
-  float x, y, z;
-};
 
 struct Wheel {
   float along;   // world x offset from the troop's point
@@ -27,7 +24,7 @@ struct Troop {
   float distance;
   float heading;  // yaw in degrees, as the track follower reports it
   float lateral;  // sideways offset from the road line
-  Float3 position;
+  D3DXVECTOR3 position;
   float height;  // extra height above the road point
   std::int32_t kind;
   std::int32_t shield;  // -1 for none

@@ -3,8 +3,8 @@
 #pragma once
 
 inline constexpr int kOrcKindCount = 8;   // kinds 0-7 carry a shield and a weapon
-inline constexpr int kShieldCount = 12;
-inline constexpr int kWeaponCount = 14;
+inline constexpr int kShieldKinds = 12;
+inline constexpr int kWeaponKinds = 14;
 inline constexpr int kTroopKindCount = 15;
 inline constexpr int kMaxWheels = 6;
 
@@ -41,10 +41,10 @@ inline constexpr const char* kWheelMesh = "Meshes/Wheel.EMD";
 inline constexpr float kWheelHeight = 21.05f;
 
 inline constexpr const char* kShieldMesh = "Meshes/Shield_%i.EMD";
-inline constexpr float kShieldHeights[kShieldCount] = {15.5f, 17.5f, 16.5f, 21.5f, 23.5f, 22.5f,
+inline constexpr float kShieldHeights[kShieldKinds] = {15.5f, 17.5f, 16.5f, 21.5f, 23.5f, 22.5f,
                                                        22.5f, 25.5f, 27.5f, 25.5f, 22.5f, 22.5f};
 
 inline constexpr const char* kWeaponMesh = "Meshes/Weapon_%i.EMD";
-inline constexpr float kWeaponHeights[kWeaponCount] = {12.5f, 34.5f, 20.5f, 18.5f, 14.0f,
+inline constexpr float kWeaponHeights[kWeaponKinds] = {12.5f, 34.5f, 20.5f, 18.5f, 14.0f,
                                                        14.0f, 14.5f, 14.5f, 40.5f, 40.5f,
                                                        40.5f, 40.5f, 40.5f, 40.5f};

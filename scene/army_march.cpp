@@ -14,9 +14,7 @@ void MarchTroops(Army& army, CameraTrackSet& player, float dt) {
 
     t.active = player.finished == 0;
     t.heading = player.yaw;
-    t.position.x = player.eye.x;
-    t.position.y = player.eye.y;
-    t.position.z = player.eye.z;
+    t.position = player.eye;
     t.distance = player.distance;
     t.segment = player.segment;
     for (int i = 0; i < t.wheelCount && i < kMaxWheels; ++i) t.wheels[i].spin += 10.0f * dt;

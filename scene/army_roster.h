@@ -13,9 +13,9 @@ struct EquipmentFit {
 
 struct OrcKindFits {
   std::uint32_t weaponBone;
-  EquipmentFit weapons[kWeaponCount];
+  EquipmentFit weapons[kWeaponKinds];
   std::uint32_t shieldBone;
-  EquipmentFit shields[kShieldCount];
+  EquipmentFit shields[kShieldKinds];
 };
 
 // All zero until loaded: bone 0, zero matrices and offsets.

@@ -46,8 +46,8 @@ Troop& Claim(Army& army, std::int32_t kind, float distance) {
 Troop& ClaimArmedOrc(Army& army, RandomGenerator& rng, float distance) {
   std::int32_t kind = RandomIndex(rng, kOrcKindCount);
   Troop& t = Claim(army, kind, distance);
-  t.shield = RandomIndex(rng, kShieldCount);
-  t.weapon = RandomIndex(rng, kWeaponCount);
+  t.shield = RandomIndex(rng, kShieldKinds);
+  t.weapon = RandomIndex(rng, kWeaponKinds);
   return t;
 }
 

@@ -7,20 +7,20 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 }  // namespace
 
-Float3 ViewDirection(float yaw, float pitch) {
+D3DXVECTOR3 ViewDirection(float yaw, float pitch) {
   const float y = yaw * kDegToRad, p = pitch * kDegToRad;
-  return {std::cos(p) * std::cos(y), std::sin(p), std::cos(p) * std::sin(y)};
+  return D3DXVECTOR3(std::cos(p) * std::cos(y), std::sin(p), std::cos(p) * std::sin(y));
 }
 
-void DirectionAngles(const Float3& d, float& yaw, float& pitch) {
+void DirectionAngles(const D3DXVECTOR3& d, float& yaw, float& pitch) {
   pitch = std::asin(d.y) * kRadToDeg;
   yaw = std::atan(d.z / d.x) * kRadToDeg;
   if (d.x < 0.0f) yaw += 180.0f;
   else if (d.x > 0.0f && d.z < 0.0f) yaw += 360.0f;
 }
 
-Float3 CloseUpEye(const Float3& at, float elevation, float azimuth, float distance) {
+D3DXVECTOR3 CloseUpEye(const D3DXVECTOR3& at, float elevation, float azimuth, float distance) {
   const float e = elevation * kDegToRad, a = azimuth * kDegToRad;
-  return {at.x - std::cos(a) * std::cos(e) * distance, at.y + std::sin(e) * distance,
-          at.z - std::sin(a) * std::cos(e) * distance};
+  return D3DXVECTOR3(at.x - std::cos(a) * std::cos(e) * distance, at.y + std::sin(e) * distance,
+                     at.z - std::sin(a) * std::cos(e) * distance);
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/army.h"  // Float3
+#include "platform/d3dx8math.h"
 #include "scene/random.h"
 
 inline constexpr int kParticleSlots = 250;
@@ -12,9 +12,9 @@ inline constexpr float kBurstInterval = 1.5f;  // seconds
 inline constexpr float kSymmetricFade = -1.0f;
 
 struct Particle {
-  Float3 position;
+  D3DXVECTOR3 position;
   float speed;
-  Float3 direction;
+  D3DXVECTOR3 direction;
   bool active;
   float age;
   float lifetime;
@@ -31,8 +31,8 @@ struct ParticleCloud {
 };
 
 struct ParticleSpawn {
-  Float3 position;
-  Float3 direction;
+  D3DXVECTOR3 position;
+  D3DXVECTOR3 direction;
   float speed;
   float startSize, endSize;
   float lifetime;

@@ -92,8 +92,8 @@ struct Scene {
 
   // ---- the army ----
   EmdMesh kindModels[kTroopKindCount];
-  EmdMesh shieldModels[kShieldCount];
-  EmdMesh weaponModels[kWeaponCount];
+  EmdMesh shieldModels[kShieldKinds];
+  EmdMesh weaponModels[kWeaponKinds];
   EmdMesh wheelModel;
   ArmyRoster roster{};
   Army army{};

@@ -13,8 +13,6 @@ namespace {
 constexpr float kSceneUnitsPerMs = 0.01f;
 constexpr float kSecondsPerUnit = 0.1f;
 
-D3DXVECTOR3 ToVector(const Float3& f) { return D3DXVECTOR3(f.x, f.y, f.z); }
-Float3 ToFloat3(const D3DXVECTOR3& v) { return Float3{v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -79,7 +77,9 @@ void Scene::NextShot(IDirect3DDevice8* device) {
 
 void Scene::DirectCamera(IDirect3DDevice8* device, float dt) {
   float yaw = camYaw, pitch = camPitch;
-  if (!GatesOpen(gates) || shots.count == 0) {
+  const bool opening = !GatesOpen(gates);
+  if (opening || (!CloseUpRunning(closeUp) && shots.count == 0)) {
+    // The opening view; also kept when there is no shot to fly.
     const CameraPreset& p = presets[presetIndex];
     camEye = p.position;
     yaw = p.yaw;
@@ -91,7 +91,7 @@ void Scene::DirectCamera(IDirect3DDevice8* device, float dt) {
     if (kind == kKindBannerCarrier) kind = army.slots[1].kind;
     const float lift = kind >= 0 && kind < kTroopKindCount ? kindModels[kind].halfExtentMax.y : 0.0f;
     const D3DXVECTOR3 at = TroopCentre(t, lift);
-    camEye = ToVector(CloseUpEye(ToFloat3(at), closeUp.elevation, closeUp.azimuth, closeUp.distance));
+    camEye = CloseUpEye(at, closeUp.elevation, closeUp.azimuth, closeUp.distance);
     SetView(device, at);
     return;
   } else {
@@ -119,7 +119,7 @@ void Scene::DirectCamera(IDirect3DDevice8* device, float dt) {
         const float length = VecLength(d);
         if (length > 0.0f) {
           d /= length;
-          DirectionAngles(ToFloat3(d), camYaw, camPitch);
+          DirectionAngles(d, camYaw, camPitch);
         }
       } else {
         NextShot(device);
@@ -128,7 +128,7 @@ void Scene::DirectCamera(IDirect3DDevice8* device, float dt) {
     yaw = camYaw;
     pitch = camPitch;
   }
-  SetView(device, camEye + ToVector(ViewDirection(yaw, pitch)));
+  SetView(device, camEye + ViewDirection(yaw, pitch));
 }
 
 void Scene::SetView(IDirect3DDevice8* device, const D3DXVECTOR3& at) {

@@ -200,11 +200,11 @@ void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
     PlaceTroop(body, t);
     draw(body);
     const bool armed = t.kind < kOrcKindCount;
-    if (armed && t.shield >= 0 && t.shield < kShieldCount) {
+    if (armed && t.shield >= 0 && t.shield < kShieldKinds) {
       PlaceShield(shieldModels[t.shield], body, roster.kinds[t.kind], t.shield);
       draw(shieldModels[t.shield]);
     }
-    if (armed && t.weapon >= 0 && t.weapon < kWeaponCount) {
+    if (armed && t.weapon >= 0 && t.weapon < kWeaponKinds) {
       PlaceWeapon(weaponModels[t.weapon], body, roster.kinds[t.kind], t.weapon);
       draw(weaponModels[t.weapon]);
     }
@@ -362,11 +362,11 @@ HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
     PlaceTroop(body, t);
     silhouette(body);
     const bool armed = t.kind < kOrcKindCount;
-    if (armed && t.shield >= 0 && t.shield < kShieldCount) {
+    if (armed && t.shield >= 0 && t.shield < kShieldKinds) {
       PlaceShield(shieldModels[t.shield], body, roster.kinds[t.kind], t.shield);
       silhouette(shieldModels[t.shield]);
     }
-    if (armed && t.weapon >= 0 && t.weapon < kWeaponCount) {
+    if (armed && t.weapon >= 0 && t.weapon < kWeaponKinds) {
       PlaceWeapon(weaponModels[t.weapon], body, roster.kinds[t.kind], t.weapon);
       silhouette(weaponModels[t.weapon]);
     }

@@ -137,12 +137,12 @@ HRESULT Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::
     }
   }
 
-  for (int i = 0; i < kShieldCount; ++i) {
+  for (int i = 0; i < kShieldKinds; ++i) {
     char mesh[64];
     std::snprintf(mesh, sizeof mesh, kShieldMesh, i);
     LoadScaledModel(shieldModels[i], mesh, nullptr, kShieldHeights[i], s);
   }
-  for (int i = 0; i < kWeaponCount; ++i) {
+  for (int i = 0; i < kWeaponKinds; ++i) {
     char mesh[64];
     std::snprintf(mesh, sizeof mesh, kWeaponMesh, i);
     LoadScaledModel(weaponModels[i], mesh, nullptr, kWeaponHeights[i], s);

@@ -93,9 +93,9 @@ TEST(ArmySpawn, BandMembersStepBackTwentyUnitsEach) {
       EXPECT_LE(members[k]->lateral, 25.0f);
       EXPECT_LT(members[k]->kind, kOrcKindCount);
       EXPECT_GE(members[k]->shield, 0);
-      EXPECT_LT(members[k]->shield, kShieldCount);
+      EXPECT_LT(members[k]->shield, kShieldKinds);
       EXPECT_GE(members[k]->weapon, 0);
-      EXPECT_LT(members[k]->weapon, kWeaponCount);
+      EXPECT_LT(members[k]->weapon, kWeaponKinds);
     }
   }
 }

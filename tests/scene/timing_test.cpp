@@ -55,7 +55,7 @@ TEST(FireAnimation, AdvancesEveryFourTenthsAndWraps) {
 TEST(CameraMath, DirectionAndAnglesRoundTrip) {
   const float cases[][2] = {{202, 2}, {200, -20}, {10, 45}, {350, -5}, {95, 0}};
   for (const auto& c : cases) {
-    Float3 d = ViewDirection(c[0], c[1]);
+    D3DXVECTOR3 d = ViewDirection(c[0], c[1]);
     float yaw, pitch;
     DirectionAngles(d, yaw, pitch);
     EXPECT_NEAR(yaw, c[0], 1e-3f);
@@ -64,8 +64,8 @@ TEST(CameraMath, DirectionAndAnglesRoundTrip) {
 }
 
 TEST(CameraMath, CloseUpEyeLooksBackAtTheTroop) {
-  const Float3 at{10, 20, 30};
-  Float3 eye = CloseUpEye(at, 0.0f, 180.0f, 100.0f);
+  const D3DXVECTOR3 at(10, 20, 30);
+  D3DXVECTOR3 eye = CloseUpEye(at, 0.0f, 180.0f, 100.0f);
   EXPECT_NEAR(eye.x, 110.0f, 1e-3f);
   EXPECT_NEAR(eye.y, 20.0f, 1e-3f);
   EXPECT_NEAR(eye.z, 30.0f, 1e-3f);
