@@ -46,7 +46,9 @@ bool StepCloseUpStart(CloseUp& c, const Army& army, RandomGenerator& rng, float 
 bool StepCloseUpEnd(CloseUp& c, float dt) {
   const bool running = c.timer > 0.0f;
   c.timer -= dt;
-  if (c.timer < 0.0f) {
+  // A step that lands exactly on 0 ends the close-up too; otherwise its timer would sit at 0 and
+  // the camera would cut back without the cross-fade.
+  if (c.timer <= 0.0f) {
     c.timer = 0.0f;
     return running;
   }

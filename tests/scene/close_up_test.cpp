@@ -96,6 +96,16 @@ TEST(CloseUp, NoNewCloseUpWhileOneRuns) {
   EXPECT_EQ(rng.state, 1u) << "no draw while a close-up runs";
 }
 
+TEST(CloseUp, StepsThatLandExactlyOnZeroStillEndWithACrossFade) {
+  CloseUp closeUp;
+  closeUp.troop = 2;
+  closeUp.timer = kCloseUpLength;
+  int ends = 0;
+  for (int i = 0; i < 200; ++i) ends += StepCloseUpEnd(closeUp, 1.0f) ? 1 : 0;
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(closeUp.timer, 0.0f);
+}
+
 TEST(CloseUp, EndIsReportedOnceWhenTheTimerRunsOut) {
   CloseUp closeUp;
   closeUp.troop = 2;
