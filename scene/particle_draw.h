@@ -8,11 +8,11 @@
 class SceneTextureSource;
 
 struct ParticleSystem {
-  ParticleCloud cloud;
+  ParticleCloud cloud{};
   TextureRef texture;
   int drawnCount = 0;  // sprites drawn by the last DrawParticles
   IDirect3DVertexBuffer8* buffer = nullptr;  // kParticleSlots * 6 scene vertices
-  SceneVertex quad[6];                       // the template sprite
+  SceneVertex quad[6]{};                     // the template sprite
 };
 
 // Writes the template, creates the buffer and stores the gravity flag.
