@@ -9,6 +9,19 @@ using skv::DrawCall;
 class SceneBumpTest : public SceneTest {
  protected:
   void SetUp() override { Init({.shaders = true}, true); }
+  IDirect3DVertexBuffer8* BufferOf(const EmdMesh& model) const {
+    return pool->vertexSlots[model.objects.at(0).vertexBuffer].buffer;
+  }
+  bool IsGate(const DrawCall& d) const {
+    return d.state.streams[0].buffer == BufferOf(scene->gateLeft) ||
+           d.state.streams[0].buffer == BufferOf(scene->gateRight);
+  }
+  bool IsMap(const DrawCall& d) const {
+    for (int m = 0; m < scene->map.meshCount; ++m)
+      if (!scene->map.meshes[m].mesh.objects.empty() && d.state.streams[0].buffer == BufferOf(scene->map.meshes[m].mesh))
+        return true;
+    return false;
+  }
 };
 
 TEST_F(SceneBumpTest, SetUpBuildsShadersTexturesAndBumpGates) {
@@ -44,9 +57,15 @@ TEST_F(SceneBumpTest, ArmyGetsAnAmbientPassAndOneAdditivePassPerArmyLight) {
   for (size_t i = first; i < device->Draws().size(); ++i) {
     const DrawCall& d = device->Draws()[i];
     if (d.state.renderTarget != device->Draws()[first].state.renderTarget) continue;  // shadow mask
+    if (IsMap(d)) continue;
     if (d.state.vertexShader == scene->shaders.ambientVertex) {
-      if (d.state.pixelShader == scene->shaders.ambientPixel) ++ambient;
-      if (d.state.pixelShader == 0) ++gateAmbient;
+      if (IsGate(d)) {
+        ++gateAmbient;
+        EXPECT_EQ(d.state.pixelShader, 0u);
+      } else {
+        ++ambient;
+        EXPECT_EQ(d.state.pixelShader, scene->shaders.ambientPixel);
+      }
     }
     if (d.state.vertexShader == scene->shaders.bumpVertex && d.state.pixelShader == scene->shaders.bumpPixel) {
       ++bump;
@@ -82,7 +101,7 @@ TEST_F(SceneBumpTest, ProjectionConstantIsTheTransposedWorldViewProjection) {
   device->EndScene();
   for (size_t i = first; i < device->Draws().size(); ++i) {
     const DrawCall& d = device->Draws()[i];
-    if (d.state.vertexShader != scene->shaders.ambientVertex) continue;
+    if (d.state.vertexShader != scene->shaders.ambientVertex || !IsGate(d)) continue;
     D3DXMATRIX wvp;
     const D3DMATRIX view = d.state.Transform(D3DTS_VIEW), projection = d.state.Transform(D3DTS_PROJECTION);
     const D3DXMATRIX& w = scene->gateLeftBump.world;
