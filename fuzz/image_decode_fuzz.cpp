@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/d3dx/jpeg_guard.h"
 #include "platform/d3dx8.h"
 #include "platform/native/recording_device.h"
 #include <stb_image.h>
@@ -16,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const D3DFORMAT format = kFormats[data[0] % (sizeof kFormats / sizeof kFormats[0])];
   const UINT side = data[1] & 0x40 ? (data[1] & 0x3f) : 0;  // 0 takes the image's size
 
-  // Large pictures only make runs slow; the decoder's size limits are its own.
+  // Large pictures only make runs slow; the decoder's size limits are its own. The size probe
+  // parses headers too, so it only sees data that passed the same guard as the loader.
   int width = 0, height = 0, channels = 0;
-  if (stbi_info_from_memory(data + 2, static_cast<int>(size - 2), &width, &height, &channels) &&
+  if (skv::d3dx::JpegHuffmanTablesFit(data + 2, size - 2) && stbi_info_from_memory(data + 2, static_cast<int>(size - 2), &width, &height, &channels) &&
       static_cast<long>(width) * height > 256 * 256)
     return 0;
 
