@@ -496,8 +496,18 @@ HRESULT RecordingDevice::CopyRects(IDirect3DSurface8* pSource, const RECT* rects
   return D3D_OK;
 }
 
-HRESULT RecordingDevice::UpdateTexture(IDirect3DBaseTexture8*, IDirect3DBaseTexture8*) {
+// Copies the levels of one 2D texture into another of the same format and shape.
+HRESULT RecordingDevice::UpdateTexture(IDirect3DBaseTexture8* pSource, IDirect3DBaseTexture8* pDest) {
   Note("UpdateTexture");
+  if (!pSource || !pDest || pSource->GetType() != D3DRTYPE_TEXTURE || pDest->GetType() != D3DRTYPE_TEXTURE)
+    return D3DERR_INVALIDCALL;
+  auto* src = static_cast<RecordingTexture*>(pSource);
+  auto* dst = static_cast<RecordingTexture*>(pDest);
+  if (src->Format() != dst->Format() || src->GetLevelCount() < dst->GetLevelCount()) return D3DERR_INVALIDCALL;
+  for (UINT level = 0; level < dst->GetLevelCount(); ++level) {
+    if (src->Level(level).bytes.size() != dst->Level(level).bytes.size()) return D3DERR_INVALIDCALL;
+    dst->Level(level).bytes = src->Level(level).bytes;
+  }
   return D3D_OK;
 }
 

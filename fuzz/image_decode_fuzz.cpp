@@ -1,0 +1,35 @@
+// libFuzzer target: image files in memory through D3DXCreateTextureFromFileInMemoryEx onto the
+// recording device, so decoding, resampling, mip building and every format conversion run.
+// The first two bytes choose the requested format and size; the rest is the file.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/d3dx/jpeg_guard.h"
+#include "platform/d3dx8.h"
+#include "platform/native/recording_device.h"
+#include <stb_image.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  static const D3DFORMAT kFormats[] = {D3DFMT_UNKNOWN,  D3DFMT_DXT1,     D3DFMT_DXT3,     D3DFMT_DXT5,
+                                       D3DFMT_R5G6B5,   D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_L8,
+                                       D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_DXT2,     D3DFMT_DXT4};
+  const D3DFORMAT format = kFormats[data[0] % (sizeof kFormats / sizeof kFormats[0])];
+  const UINT side = data[1] & 0x40 ? (data[1] & 0x3f) : 0;  // 0 takes the image's size
+
+  // Large pictures only make runs slow; the decoder's size limits are its own. The size probe
+  // parses headers too, so it only sees data that passed the same guard as the loader.
+  int width = 0, height = 0, channels = 0;
+  if (skv::d3dx::JpegHuffmanTablesFit(data + 2, size - 2) && stbi_info_from_memory(data + 2, static_cast<int>(size - 2), &width, &height, &channels) &&
+      static_cast<long>(width) * height > 256 * 256)
+    return 0;
+
+  static skv::RecordingDevice* device = skv::RecordingDevice::Create();
+  IDirect3DTexture8* texture = nullptr;
+  const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device, data + 2, static_cast<UINT>(size - 2), side, side, 0,
+                                                         0, format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                         nullptr, nullptr, &texture);
+  if (SUCCEEDED(hr)) texture->Release();
+  device->ClearRecord();
+  return 0;
+}
