@@ -94,13 +94,16 @@ void EmdMesh::EvaluatePose() {
     if (keys == 0) continue;
     const std::size_t last = keys - 1;
     const float steps = animTime / static_cast<float>(keyInterval);
-    std::size_t i = steps <= 0.0f ? 0 : static_cast<std::size_t>(steps);
-    if (i > last) i = last;
+    // Times before the clip use key 0, times past the keys the last key (NaN lands on key 0).
+    std::size_t i = 0;
+    if (steps >= static_cast<float>(last)) i = last;
+    else if (steps > 0.0f) i = static_cast<std::size_t>(steps);
     const std::size_t j = i + 1 > last ? last : i + 1;
     float f = 0.0f;
     const std::int32_t ti = bone.positionKeys[i].time;
     const std::int32_t tj = bone.positionKeys[j].time;
-    if (j != i && tj != ti) f = (animTime - static_cast<float>(ti)) / static_cast<float>(tj - ti);
+    if (j != i && tj != ti)
+      f = (animTime - static_cast<float>(ti)) / (static_cast<float>(tj) - static_cast<float>(ti));
 
     D3DXQUATERNION q;
     D3DXQuaternionSlerp(&q, &bone.rotationKeys[i].rotation, &bone.rotationKeys[j].rotation, f);
