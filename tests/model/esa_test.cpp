@@ -7,10 +7,17 @@
 
 namespace {
 
+// Built by appending: GCC 12's -O3 -Wrestrict misfires on literal + std::string.
+std::string BoneName(int b) {
+  std::string name = "bone";
+  name += std::to_string(b);
+  return name;
+}
+
 // A mesh of `bones` bones (no geometry needed for pose evaluation).
 EmdMesh MeshWithBones(int bones) {
   EmdFileDesc desc;
-  for (int b = 0; b < bones; ++b) desc.bones.push_back({"bone" + std::to_string(b), b - 1});
+  for (int b = 0; b < bones; ++b) desc.bones.push_back({BoneName(b), b - 1});
   EmdMesh mesh;
   const std::vector<std::uint8_t> bytes = EmdBytes(desc);
   EXPECT_EQ(ParseEmd(bytes.data(), bytes.size(), mesh), S_OK);
@@ -119,7 +126,7 @@ TEST(Esa, SlerpEndsGiveTheKeysExactly) {
 // Skinning: a position with influences (bone 2, 0.25, a) and (bone 3, 0.75, b).
 TEST(Esa, WeightedSkinningSumsTheBoneTransforms) {
   EmdFileDesc desc;
-  for (int b = 0; b < 4; ++b) desc.bones.push_back({"b" + std::to_string(b), -1});
+  for (int b = 0; b < 4; ++b) desc.bones.push_back({BoneName(b), -1});
   EmdObjectDesc obj;
   for (int i = 0; i < 3; ++i) {
     EmdPositionDesc pos = Position({9, 9, 9});
