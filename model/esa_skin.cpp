@@ -1,0 +1,68 @@
+// Software skinning: the pose's bone matrices applied to the per-bone offsets, written straight
+// into the locked vertex buffers. Nothing is allocated here.
+#include "gfx/vertex_buffer_pool.h"
+#include "model/emd_mesh.h"
+
+namespace {
+
+inline bool NonZero(const D3DXVECTOR3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
+
+}  // namespace
+
+void SkinObject(EmdObject& object, const EmdBone* bones, MeshVertex* out) {
+  std::size_t k = 0;
+  const EmdInfluence* influences = object.influences.data();
+  for (const EmdPosition& pos : object.positions) {
+    // Weighted sum of the offsets, each transformed as a point by its bone.
+    D3DXVECTOR3 p{0.0f, 0.0f, 0.0f};
+    for (std::uint32_t i = 0; i < pos.influenceCount; ++i) {
+      const EmdInfluence& inf = influences[pos.firstInfluence + i];
+      const D3DXMATRIX& m = bones[inf.bone].matrix;
+      const D3DXVECTOR3& o = inf.value;
+      p.x += inf.weight * (o.x * m._11 + o.y * m._21 + o.z * m._31 + m._41);
+      p.y += inf.weight * (o.x * m._12 + o.y * m._22 + o.z * m._32 + m._42);
+      p.z += inf.weight * (o.x * m._13 + o.y * m._23 + o.z * m._33 + m._43);
+    }
+    // Normals follow their first influence only, unweighted.
+    for (std::uint32_t n = 0; n < pos.normalCount; ++n) {
+      EmdNormal& normal = object.normals[pos.firstNormal + n];
+      D3DXVECTOR3 s{0.0f, 0.0f, 0.0f};
+      if (pos.influenceCount > 0) {
+        const EmdInfluence& inf = influences[normal.firstInfluence];
+        const D3DXMATRIX& m = bones[inf.bone].matrix;
+        const D3DXVECTOR3& v = inf.value;
+        s.x = v.x * m._11 + v.y * m._21 + v.z * m._31;
+        s.y = v.x * m._12 + v.y * m._22 + v.z * m._32;
+        s.z = v.x * m._13 + v.y * m._23 + v.z * m._33;
+      }
+      normal.skinnedNormal = s;
+      // (-1, 0, 0) x s
+      normal.skinnedTangent = D3DXVECTOR3{0.0f, s.z, -s.y};
+    }
+    const bool movePosition = NonZero(p);
+    for (std::uint32_t c = 0; c < pos.cornerCount; ++c, ++k) {
+      const EmdCorner& corner = object.corners[pos.firstCorner + c];
+      const EmdNormal& normal = object.normals[pos.firstNormal + static_cast<std::uint32_t>(corner.normal)];
+      MeshVertex& v = out[k];
+      if (movePosition) v.position = p;
+      if (NonZero(normal.skinnedNormal)) {
+        v.normal = normal.skinnedNormal;
+        v.tangent = normal.skinnedTangent;
+      }
+    }
+  }
+}
+
+void EmdMesh::SkinMesh() {
+  EvaluatePose();
+  if (pool) {
+    for (EmdObject& obj : objects) {
+      if (obj.vertexCount <= 0) continue;
+      if (void* data = pool->LockVertexBuffer(obj.vertexBuffer)) {
+        SkinObject(obj, bones.data(), static_cast<MeshVertex*>(data));
+        pool->UnlockVertexBuffer(obj.vertexBuffer);
+      }
+    }
+  }
+  poseDirty = false;
+}

@@ -1,0 +1,7 @@
+// Whole-file reads for the loaders' "no block given, read the path" case.
+#pragma once
+#include <cstddef>
+
+// Reads the whole file into a new malloc block (released with free). False when it cannot be
+// opened or read; *data is then null.
+bool ReadFileBlock(const char* path, void** data, std::size_t* size);

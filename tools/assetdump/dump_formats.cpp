@@ -1,0 +1,196 @@
+#include "tools/assetdump/dump_formats.h"
+
+#include <cstring>
+#include <memory>
+
+#include "model/byte_reader.h"
+#include "model/camera_tracks.h"
+#include "model/emd_mesh.h"
+#include "model/scene_map.h"
+#include "tools/assetlib/asset_writers.h"
+
+namespace {
+
+void PrintVec(std::FILE* out, const D3DXVECTOR3& v) { std::fprintf(out, "(%g, %g, %g)", v.x, v.y, v.z); }
+
+const char* OrNone(const char* s) { return s[0] ? s : "(none)"; }
+
+}  // namespace
+
+bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
+  auto mesh = std::make_unique<EmdMesh>();
+  EmdParseError error;
+  if (FAILED(ParseEmd(data, size, *mesh, &error))) {
+    std::fprintf(err, "EMD: %s (at byte %zu)\n", error.what, error.offset);
+    return false;
+  }
+  std::fprintf(out, "EMD mesh: %u materials, %d bones, %d objects\n", mesh->materialCount, mesh->boneCount,
+               mesh->objectCount);
+  for (std::size_t i = 0; i < mesh->materials.size(); ++i) {
+    const EmdMaterial& m = mesh->materials[i];
+    const D3DCOLORVALUE& a = m.material.Ambient;
+    const D3DCOLORVALUE& d = m.material.Diffuse;
+    std::fprintf(out, "  material %zu: colour map %s, second map %s, wrap %s/%s, ambient (%g, %g, %g), diffuse (%g, %g, %g)\n",
+                 i, OrNone(m.colourMap.folder), OrNone(m.secondMap.folder), m.wrapU ? "repeat" : "mirror",
+                 m.wrapV ? "repeat" : "mirror", a.r, a.g, a.b, d.r, d.g, d.b);
+  }
+  for (std::size_t i = 0; i < mesh->bones.size(); ++i)
+    std::fprintf(out, "  bone %zu: %s, parent %d\n", i, mesh->bones[i].name, mesh->bones[i].parent);
+  for (std::size_t i = 0; i < mesh->objects.size(); ++i) {
+    const EmdObject& o = mesh->objects[i];
+    int faces = 0, alphaGroups = 0;
+    std::size_t skinned = 0;
+    for (const EmdFaceGroup& g : o.faceGroups) {
+      faces += g.faceCount;
+      alphaGroups += g.alphaTextured ? 1 : 0;
+    }
+    for (const EmdPosition& p : o.positions) skinned += p.influenceCount > 0 ? 1 : 0;
+    std::fprintf(out, "  object %zu: %s, %zu positions (%zu skinned), %d faces in %zu groups (%d alpha), %d vertices after welding",
+                 i, o.name, o.positions.size(), skinned, faces, o.faceGroups.size(), alphaGroups, o.vertexCount);
+    if (!o.positions.empty()) {
+      std::fprintf(out, ", box ");
+      PrintVec(out, o.boxMin);
+      std::fprintf(out, " - ");
+      PrintVec(out, o.boxMax);
+    }
+    std::fprintf(out, "\n");
+    for (std::size_t g = 0; g < o.faceGroups.size(); ++g)
+      std::fprintf(out, "    group %zu: material %d, %d faces%s\n", g, o.faceGroups[g].materialIndex,
+                   o.faceGroups[g].faceCount, o.faceGroups[g].alphaTextured ? ", alpha pass" : "");
+  }
+  std::fprintf(out, "  bounds ");
+  PrintVec(out, mesh->boundsMin);
+  std::fprintf(out, " - ");
+  PrintVec(out, mesh->boundsMax);
+  std::fprintf(out, ", height %g\n", mesh->boundsMax.y - mesh->boundsMin.y);
+  return true;
+}
+
+bool DumpEsa(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
+  // The file does not store its bone count: the key blocks run to the end of the file.
+  ByteReader r(data, size);
+  char magic[4] = {};
+  for (char& c : magic) c = static_cast<char>(r.U8());
+  const std::uint16_t version = r.U16();
+  const std::int32_t clip = r.I32();
+  const std::int32_t interval = r.I32();
+  if (!r.ok() || std::memcmp(magic, "esa", 4) != 0 || version != 0x0300) {
+    std::fprintf(err, "ESA: not an ESA file (magic \"esa\" and version 0x0300 expected)\n");
+    return false;
+  }
+  if (clip <= 0 || interval <= 0) {
+    std::fprintf(err, "ESA: clip length %d and key interval %d must be positive\n", clip, interval);
+    return false;
+  }
+  std::fprintf(out, "ESA clip: length %d, key interval %d\n", clip, interval);
+  int bone = 0;
+  while (r.remaining() > 0) {
+    const std::size_t at = r.offset();
+    const std::uint32_t positions = r.U32();
+    if (positions == 0 || !r.Fits(positions, 16)) {
+      std::fprintf(err, "ESA: bone %d: position key count %u does not fit (at byte %zu)\n", bone, positions, at);
+      return false;
+    }
+    std::int32_t first = 0, last = 0;
+    for (std::uint32_t k = 0; k < positions; ++k) {
+      last = r.I32();
+      if (k == 0) first = last;
+      r.Skip(12);
+    }
+    const std::size_t rotAt = r.offset();
+    const std::uint32_t rotations = r.U32();
+    if (rotations == 0 || !r.Fits(rotations, 20)) {
+      std::fprintf(err, "ESA: bone %d: rotation key count %u does not fit (at byte %zu)\n", bone, rotations, rotAt);
+      return false;
+    }
+    r.Skip(std::uint64_t{rotations} * 20);
+    std::fprintf(out, "  bone %d: %u position keys (%d .. %d), %u rotation keys\n", bone, positions, first, last,
+                 rotations);
+    ++bone;
+  }
+  std::fprintf(out, "  %d bone blocks\n", bone);
+  return true;
+}
+
+bool DumpEmp(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
+  auto map = std::make_unique<SceneMap>();
+  if (!ParseMap(data, size, *map)) {
+    std::fprintf(err, "EMP: counts beyond 50 meshes or 200 placements, a mesh index out of range, or a short file\n");
+    return false;
+  }
+  std::fprintf(out, "EMP map: %d meshes, %d placements\n", map->meshCount, map->placementCount);
+  for (int i = 0; i < map->meshCount; ++i)
+    std::fprintf(out, "  mesh %d: %s%s, animation %s\n", i, map->meshes[i].emdFolder, map->meshes[i].emdName,
+                 map->meshes[i].esaName);
+  for (int i = 0; i < map->placementCount; ++i) {
+    const MapPlacement& p = map->placements[i];
+    std::fprintf(out, "  placement %d: mesh %d at ", i, p.mesh);
+    PrintVec(out, p.position);
+    std::fprintf(out, ", height %g, kind %d, max depth %g, anim speed %g", p.height, p.kind, p.maxDepth, p.animSpeed);
+    if (p.track >= 0) {
+      std::fprintf(out, ", track %d from segment %d, offset ", p.track, p.startSegment);
+      PrintVec(out, p.trackOffset);
+      std::fprintf(out, "%s", p.keepHeight == 1 ? ", keeps height" : "");
+    }
+    std::fprintf(out, "%s\n", p.hidden ? ", hidden" : "");
+  }
+  return true;
+}
+
+bool DumpEvd(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
+  auto set = std::make_unique<CameraTrackSet>();
+  if (FAILED(set->LoadTracks(nullptr, data, size))) {
+    std::fprintf(err, "EVD: more than 50 tracks, more than 150 keys in a track, or a short file\n");
+    return false;
+  }
+  std::fprintf(out, "EVD tracks: %d\n", set->trackCount);
+  for (int t = 0; t < set->trackCount; ++t) {
+    const CameraTrack& track = set->tracks[t];
+    int targets = 0;
+    for (int k = 0; k < track.keyCount; k += 3) targets += track.keys[k].hasTarget ? 1 : 0;
+    std::fprintf(out, "  track %d: %u keys, %d segments, %d look-at points%s%s\n", t, track.keyCount,
+                 track.segmentCount, targets, track.flagA ? ", flag A" : "",
+                 track.flagB ? ", flag B (not a shot)" : "");
+    for (int s = 0; s < track.segmentCount; ++s) {
+      const CameraKey& a = track.keys[3 * s];
+      const CameraKey& b = track.keys[3 * s + 3];
+      std::fprintf(out, "    segment %d: length %g, from ", s, track.segmentLength[s]);
+      PrintVec(out, a.position);
+      std::fprintf(out, " to ");
+      PrintVec(out, b.position);
+      std::fprintf(out, ", speed %g -> %g, pause %g", a.speed, b.speed, a.pause);
+      if (a.hasTarget) {
+        std::fprintf(out, ", looks at ");
+        PrintVec(out, a.target);
+      }
+      std::fprintf(out, "\n");
+    }
+  }
+  return true;
+}
+
+bool DumpOrcs(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
+  OrcsFileDesc desc;
+  if (!ReadOrcs(data, size, desc)) {
+    std::fprintf(err, "Orcs.dat: %zu bytes, expected exactly %zu\n", size, kOrcsFileSize);
+    return false;
+  }
+  std::fprintf(out, "Orcs.dat equipment fits: %d kinds\n", kOrcKinds);
+  for (int k = 0; k < kOrcKinds; ++k) {
+    const OrcKindFitDesc& kind = desc.kinds[static_cast<std::size_t>(k)];
+    std::fprintf(out, "  kind %d: weapon bone %u, shield bone %u\n", k, kind.weaponBone, kind.shieldBone);
+    for (int w = 0; w < kWeaponCount; ++w) {
+      const EquipmentFitDesc& f = kind.weapons[static_cast<std::size_t>(w)];
+      std::fprintf(out, "    weapon %d: offset (%g, %g, %g), matrix rows (%g %g %g) (%g %g %g) (%g %g %g)\n", w,
+                   f.offset[0], f.offset[1], f.offset[2], f.matrix[0], f.matrix[1], f.matrix[2], f.matrix[4],
+                   f.matrix[5], f.matrix[6], f.matrix[8], f.matrix[9], f.matrix[10]);
+    }
+    for (int s = 0; s < kShieldCount; ++s) {
+      const EquipmentFitDesc& f = kind.shields[static_cast<std::size_t>(s)];
+      std::fprintf(out, "    shield %d: offset (%g, %g, %g), matrix rows (%g %g %g) (%g %g %g) (%g %g %g)\n", s,
+                   f.offset[0], f.offset[1], f.offset[2], f.matrix[0], f.matrix[1], f.matrix[2], f.matrix[4],
+                   f.matrix[5], f.matrix[6], f.matrix[8], f.matrix[9], f.matrix[10]);
+    }
+  }
+  return true;
+}
