@@ -231,6 +231,8 @@ Gear BuildWeapon(int w) {
           Blade({0, 31, 0}, {{-1.0f, -0.5f}, {1.0f, -0.5f}, {1.2f, 2.0f}, {7.0f, 4.0f}, {11.5f, 2.5f}, {7.5f, 6.0f}, {0.5f, 5.0f}, {-1.0f, 3.5f}},
                 0.45f);
           b.Ellipsoid(bone, Vec3{0, 34.5f, 0}, {1.4f, 1.6f, 1.4f}, {}, 6, 4);
+          // A back spike balances the blade, keeping the haft on the box's centre line.
+          b.Cone(iron, Vec3{0, 32.5f, 0.5f}, Vec3{0, 33.5f, 11.5f}, 0.9f, {}, 5);
           break;
       }
       g.grip = {0, 13, 0};
