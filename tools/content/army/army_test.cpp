@@ -2,18 +2,22 @@
 // equipment placed by the saver's rules stays in the hands at every tested clip time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "tools/assetlib/asset_writers.h"
 #include "tools/content/army/army.h"
 #include "tools/content/army/export.h"
+#include "tools/content/army/saver_view.h"
+#include "scene/army_placement.h"
 
 using namespace skv::content;
 using namespace skv::content::army;
 
 namespace {
 
-const ArmyContent& Army() {
+const ArmyContent& Built() {
   static const ArmyContent army = BuildArmy();
   return army;
 }
@@ -38,7 +42,7 @@ uint32_t EmdBoneCount(const std::vector<uint8_t>& b) {
 }  // namespace
 
 TEST(Army, EveryClipHasOneKeyBlockPerBoneAtTheStatedTimes) {
-  for (const Rig* rig : Army().Troops()) {
+  for (const Rig* rig : Built().Troops()) {
     if (!rig->Skinned()) continue;
     SCOPED_TRACE(rig->name);
     std::vector<uint8_t> emd = EmdBytes(*rig), esa = EsaBytes(*rig);
@@ -65,12 +69,12 @@ TEST(Army, EveryClipHasOneKeyBlockPerBoneAtTheStatedTimes) {
     EXPECT_EQ(at, esa.size()) << "nothing may follow the last key block";
   }
   std::vector<int> lengths;
-  for (const Rig* r : {&Army().orcs[0], &Army().flag, &Army().troll, &Army().drums, &Army().beast}) lengths.push_back(r->clip.length);
+  for (const Rig* r : {&Built().orcs[0], &Built().flag, &Built().troll, &Built().drums, &Built().beast}) lengths.push_back(r->clip.length);
   EXPECT_EQ(lengths, (std::vector<int>{1000, 1000, 1000, 833, 1333}));
 }
 
 TEST(Army, SkinnedPositionsHaveOneToEightInfluencesSummingToOne) {
-  for (const Rig* rig : Army().Troops()) {
+  for (const Rig* rig : Built().Troops()) {
     if (!rig->Skinned()) continue;
     SCOPED_TRACE(rig->name);
     for (size_t o = 0; o < rig->skin.size(); ++o) {
@@ -91,7 +95,7 @@ TEST(Army, SkinnedPositionsHaveOneToEightInfluencesSummingToOne) {
 }
 
 TEST(Army, ModelsHaveTheirSceneHeights) {
-  const ArmyContent& a = Army();
+  const ArmyContent& a = Built();
   struct Case {
     const Model* model;
     float height;
@@ -100,8 +104,8 @@ TEST(Army, ModelsHaveTheirSceneHeights) {
                              {&a.beast.model, 69.1f},   {&a.wagon.model, 158.93f}, {&a.ballista.model, 158.93f},
                              {&a.drums.model, 45.1f},   {&a.wheel.model, 21.05f}};
   for (const Rig& o : a.orcs) cases.push_back({&o.model, 45.3f});
-  for (int s = 0; s < kShields; ++s) cases.push_back({&a.shields[static_cast<size_t>(s)].rig.model, kShieldHeights[s]});
-  for (int w = 0; w < kWeapons; ++w) cases.push_back({&a.weapons[static_cast<size_t>(w)].rig.model, kWeaponHeights[w]});
+  for (int s = 0; s < skv::content::army::kShields; ++s) cases.push_back({&a.shields[static_cast<size_t>(s)].rig.model, skv::content::army::kShieldHeights[s]});
+  for (int w = 0; w < skv::content::army::kWeapons; ++w) cases.push_back({&a.weapons[static_cast<size_t>(w)].rig.model, skv::content::army::kWeaponHeights[w]});
   for (const Case& c : cases) {
     Vec3 lo, hi;
     c.model->Bounds(lo, hi);
@@ -109,41 +113,41 @@ TEST(Army, ModelsHaveTheirSceneHeights) {
   }
 }
 
-// Every shield and weapon, fitted through the written Orcs.dat, keeps its grip at the hand bone
-// of every orc kind at several clip times and headings.
+// Every shield and weapon, placed by the saver's own rules from the written Orcs.dat onto the
+// skeleton the saver loads from the written EMD and ESA, keeps its grip at the hand bone of every
+// orc kind at several clip times and headings.
 TEST(Army, EquipmentStaysInTheHandsThroughTheClip) {
-  const ArmyContent& a = Army();
-  std::vector<uint8_t> bytes = OrcsBytes(a.fits);
-  ASSERT_EQ(bytes.size(), 15872u);
-  OrcsFileDesc file;
-  ASSERT_TRUE(ReadOrcs(bytes.data(), bytes.size(), file));
+  const ArmyContent& a = Built();
+  ASSERT_EQ(OrcsBytes(a.fits).size(), 15872u);
+  ArmyRoster roster = LoadRoster(a);
+  std::vector<std::unique_ptr<EmdMesh>> shields, weapons;
+  for (int s = 0; s < skv::content::army::kShields; ++s) shields.push_back(LoadForScene(a.shields[static_cast<size_t>(s)].rig, skv::content::army::kShieldHeights[s]));
+  for (int w = 0; w < skv::content::army::kWeapons; ++w) weapons.push_back(LoadForScene(a.weapons[static_cast<size_t>(w)].rig, skv::content::army::kWeaponHeights[w]));
   for (int k = 0; k < 8; ++k) {
-    const Rig& body = a.orcs[static_cast<size_t>(k)];
-    const OrcKindFitDesc& kind = file.kinds[static_cast<size_t>(k)];
-    EXPECT_EQ(body.bones[kind.weaponBone].name, "hand_R");
-    EXPECT_EQ(body.bones[kind.shieldBone].name, "hand_L");
-    auto fit = [](const EquipmentFitDesc& d) {
-      Fit f;
-      std::memcpy(f.matrix.m, d.matrix.data(), sizeof f.matrix.m);
-      f.offset = {d.offset[0], d.offset[1], d.offset[2]};
-      return f;
-    };
+    const Rig& rig = a.orcs[static_cast<size_t>(k)];
+    const OrcKindFits& fits = roster.kinds[k];
+    EXPECT_EQ(rig.bones[fits.weaponBone].name, "hand_R");
+    EXPECT_EQ(rig.bones[fits.shieldBone].name, "hand_L");
+    auto body = LoadForScene(rig, 45.3f);
     for (float heading : {0.0f, 37.0f, 200.0f})
       for (float t : {0.0f, 170.0f, 420.0f, 650.0f, 880.0f, 1000.0f}) {
-        std::vector<BoneXf> pose = SampleClip(body.clip, t);
-        Mat4 world = BodyWorld(body, {10, 34, -150}, heading), rot = HeadingRotation(heading);
-        const BoneXf& sb = pose[kind.shieldBone];
-        const BoneXf& wb = pose[kind.weaponBone];
-        Vec3 shieldHand = TransformPoint(world, sb.position), weaponHand = TransformPoint(world, wb.position);
-        for (int s = 0; s < kShields; ++s) {
-          const Gear& g = a.shields[static_cast<size_t>(s)];
-          Vec3 grip = TransformPoint(ShieldWorld(g.rig, world, rot, sb, fit(kind.shields[static_cast<size_t>(s)])), g.grip);
-          EXPECT_LT(Length(grip - shieldHand), 3.0f) << body.name << " shield " << s << " t " << t;
+        body->SetAnimTime(t);
+        body->EvaluatePose();
+        Troop troop = StandingTroop({10, 34, -150}, 0, k);
+        troop.heading = heading;
+        troop.lateral = 12;
+        PlaceTroop(*body, troop);
+        Vec3 shieldHand = BoneInWorld(*body, static_cast<int>(fits.shieldBone));
+        Vec3 weaponHand = BoneInWorld(*body, static_cast<int>(fits.weaponBone));
+        for (int s = 0; s < skv::content::army::kShields; ++s) {
+          PlaceShield(*shields[static_cast<size_t>(s)], *body, fits, s);
+          Vec3 grip = PointInWorld(*shields[static_cast<size_t>(s)], a.shields[static_cast<size_t>(s)].grip);
+          EXPECT_LT(Length(grip - shieldHand), 3.0f) << rig.name << " shield " << s << " t " << t;
         }
-        for (int w = 0; w < kWeapons; ++w) {
-          const Gear& g = a.weapons[static_cast<size_t>(w)];
-          Vec3 grip = TransformPoint(WeaponWorld(g.rig, world, rot, wb, fit(kind.weapons[static_cast<size_t>(w)])), g.grip);
-          EXPECT_LT(Length(grip - weaponHand), 3.0f) << body.name << " weapon " << w << " t " << t;
+        for (int w = 0; w < skv::content::army::kWeapons; ++w) {
+          PlaceWeapon(*weapons[static_cast<size_t>(w)], *body, fits, w);
+          Vec3 grip = PointInWorld(*weapons[static_cast<size_t>(w)], a.weapons[static_cast<size_t>(w)].grip);
+          EXPECT_LT(Length(grip - weaponHand), 3.0f) << rig.name << " weapon " << w << " t " << t;
         }
       }
   }

@@ -243,57 +243,6 @@ Gear BuildWeapon(int w) {
   return g;
 }
 
-Mat4 HeadingRotation(float heading) {
-  // The saver's yaw rotation for the angle heading + 90 (rows (c, 0, s), (0, 1, 0), (-s, 0, c)).
-  float a = Radians(heading + 90), c = std::cos(a), s = std::sin(a);
-  return {{c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1}};
-}
-
-Vec3 BoxCentre(const Model& m) {
-  Vec3 lo, hi;
-  m.Bounds(lo, hi);
-  return (lo + hi) * 0.5f;
-}
-
-namespace {
-// The saver's world matrix for a model kept at its built size: centre to origin, turn, move.
-Mat4 CentredWorld(const Model& m, const Mat4& rotation, Vec3 position) {
-  Vec3 c = BoxCentre(m);
-  Mat4 n;
-  n.m[12] = -c.x;
-  n.m[13] = -c.y;
-  n.m[14] = -c.z;
-  Mat4 w = n * rotation;
-  w.m[12] += position.x;
-  w.m[13] += position.y;
-  w.m[14] += position.z;
-  return w;
-}
-Mat4 NoTranslation(Mat4 m) {
-  m.m[12] = m.m[13] = m.m[14] = 0;
-  return m;
-}
-}  // namespace
-
-Mat4 BodyWorld(const Rig& body, Vec3 ground, float heading) {
-  Vec3 lo, hi;
-  body.model.Bounds(lo, hi);
-  return CentredWorld(body.model, HeadingRotation(heading), ground + Vec3{0, (hi.y - lo.y) * 0.5f, 0});
-}
-
-Mat4 ShieldWorld(const Rig& shield, const Mat4& bodyWorld, const Mat4& bodyRotation, const BoneXf& bone, const Fit& fit) {
-  Mat4 b = BoneMatrix(bone);
-  Vec3 pos = TransformPoint(bodyWorld, TransformPoint(b, TransformPoint(fit.matrix, fit.offset)));
-  Mat4 rot = NoTranslation(b) * fit.matrix * bodyRotation;
-  return CentredWorld(shield.model, NoTranslation(rot), pos);
-}
-
-Mat4 WeaponWorld(const Rig& weapon, const Mat4& bodyWorld, const Mat4& bodyRotation, const BoneXf& bone, const Fit& fit) {
-  Vec3 point = TransformPoint(bodyWorld, bone.position);
-  Mat4 rot = fit.matrix * bodyRotation;
-  return CentredWorld(weapon.model, NoTranslation(rot), point + fit.offset);
-}
-
 KindFits FitsFor(int kind, const std::array<Gear, kShields>& shields, const std::array<Gear, kWeapons>& weapons) {
   KindFits k;
   k.weaponBone = WeaponHandBone(kind);

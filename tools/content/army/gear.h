@@ -36,18 +36,4 @@ struct KindFits {
 // weapons stand upright in the weapon hand, leaning a little forward and out.
 KindFits FitsFor(int kind, const std::array<Gear, kShields>& shields, const std::array<Gear, kWeapons>& weapons);
 
-// Where the saver puts the equipment of a troop standing at `origin` with heading 0 (the
-// preview's copy of the placement rules): model-space points of the equipment to world.
-struct Placement {
-  Mat4 world;  // full transform of the equipment model's own (uncentred) coordinates
-};
-// The body model's world matrix for a troop standing with its box bottom at `ground`, turned
-// by `heading` degrees (the march direction), as the saver builds it.
-Mat4 BodyWorld(const Rig& body, Vec3 ground, float heading);
-Mat4 ShieldWorld(const Rig& shield, const Mat4& bodyWorld, const Mat4& bodyRotation, const BoneXf& bone, const Fit& fit);
-Mat4 WeaponWorld(const Rig& weapon, const Mat4& bodyWorld, const Mat4& bodyRotation, const BoneXf& bone, const Fit& fit);
-Mat4 HeadingRotation(float heading);
-// Box centre of a model in its own coordinates, and its half height.
-Vec3 BoxCentre(const Model& m);
-
 }  // namespace skv::content::army

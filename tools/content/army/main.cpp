@@ -6,9 +6,7 @@
 #include "tools/content/army/preview.h"
 #include "tools/content/core/sheet.h"
 #include "tools/content/core/staging.h"
-#ifdef SKV_CONTENT_HAVE_ASSETLIB
 #include "tools/content/army/export.h"
-#endif
 
 namespace {
 
@@ -21,7 +19,6 @@ void Generate(Staging& out) {
     bool alpha = t.fileName.ends_with(".tga");
     out.AddEntry("media", "Texture\\" + t.fileName, alpha ? EncodeTga32(t.picture) : EncodeJpeg(t.picture, 90));
   }
-#ifdef SKV_CONTENT_HAVE_ASSETLIB
   for (const Rig* r : army.Troops()) {
     out.AddEntry("media", "Meshes\\" + r->name + ".EMD", EmdBytes(*r));
     if (r->Skinned()) out.AddEntry("media", "Meshes\\" + r->name + ".ESA", EsaBytes(*r));
@@ -30,7 +27,6 @@ void Generate(Staging& out) {
   for (const Gear& g : army.shields) out.AddEntry("media", "Meshes\\" + g.rig.name + ".EMD", EmdBytes(g.rig));
   for (const Gear& g : army.weapons) out.AddEntry("media", "Meshes\\" + g.rig.name + ".EMD", EmdBytes(g.rig));
   out.AddEntry("media", "Data\\Orcs.dat", OrcsBytes(army.fits));
-#endif
 
   TextureSet set = ArmyTextureSet(army);
   for (const Rig* r : army.Troops()) out.AddPreview("army_model_" + r->name + ".png", EncodePng(TroopTurntable(*r, set, 320)));

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "scene/army_placement.h"
+#include "tools/content/army/beasts.h"
+#include "tools/content/army/orcs.h"
+#include "tools/content/army/saver_view.h"
 #include "tools/content/core/sheet.h"
 
 namespace skv::content::army {
@@ -25,37 +29,6 @@ Camera LookAt(Vec3 at, Vec3 from, float fov = 35) {
   c.eye = from;
   c.fovY = fov;
   return c;
-}
-
-// The saver's Euler rotation for (ax, ay, 0) in its default order: Rx then Ry.
-Mat4 EulerXY(float ax, float ay) {
-  float a = Radians(ax), c = std::cos(a), s = std::sin(a);
-  Mat4 rx{{1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, 0, 0, 1}};
-  float b = Radians(ay), cb = std::cos(b), sb = std::sin(b);
-  Mat4 ry{{cb, 0, sb, 0, 0, 1, 0, 0, -sb, 0, cb, 0, 0, 0, 0, 1}};
-  return rx * ry;
-}
-
-// A troop of the given model standing on the road at `point` (heading 0 = along +x).
-Model PlacedTroop(const Rig& rig, Vec3 point, float height, float clipTime) {
-  Model posed = Posed(rig, SampleClip(rig.clip, clipTime));
-  return Transformed(posed, BodyWorld(rig, point + Vec3{0, height, 0}, 0));
-}
-
-Model PlacedWheel(const Rig& wheel, Vec3 point, float along, float across, float spin) {
-  Vec3 lo, hi;
-  wheel.model.Bounds(lo, hi);
-  Vec3 c = BoxCentre(wheel.model);
-  Mat4 w = EulerXY(spin, 90);
-  Mat4 n;
-  n.m[12] = -c.x;
-  n.m[13] = -c.y;
-  n.m[14] = -c.z;
-  w = n * w;
-  w.m[12] += point.x + along;
-  w.m[13] += point.y + (hi.y - lo.y) * 0.5f;
-  w.m[14] += point.z + across;
-  return Transformed(wheel.model, w);
 }
 
 }  // namespace
@@ -132,28 +105,28 @@ Image AnimationStrips(const ArmyContent& army, const TextureSet& tex, int cell) 
 Image ArmedOrcs(const ArmyContent& army, const TextureSet& tex, int cell) {
   const int combos = 3, times = 3;
   Image sheet(combos * times * cell, 8 * cell, kBackground);
+  ArmyRoster roster = LoadRoster(army);
   for (int k = 0; k < 8; ++k) {
-    const Rig& body = army.orcs[static_cast<size_t>(k)];
-    const KindFits& fits = army.fits[static_cast<size_t>(k)];
+    const Rig& rig = army.orcs[static_cast<size_t>(k)];
+    auto body = LoadForScene(rig, kOrcHeight);
     for (int c = 0; c < combos; ++c) {
       int s = (k * 5 + c * 4) % kShields, w = (k * 3 + c * 5) % kWeapons;
+      const Gear& sh = army.shields[static_cast<size_t>(s)];
+      const Gear& wp = army.weapons[static_cast<size_t>(w)];
+      auto shield = LoadForScene(sh.rig, kShieldHeights[s]);
+      auto weapon = LoadForScene(wp.rig, kWeaponHeights[w]);
       for (int ti = 0; ti < times; ++ti) {
         float t = 1000.0f * static_cast<float>(ti) / times + 120;
-        std::vector<BoneXf> pose = SampleClip(body.clip, t);
-        Mat4 world = BodyWorld(body, {0, 0, 0}, 0);
-        Mat4 rot = HeadingRotation(0);
-        std::vector<Model> models;
-        models.push_back(Transformed(Posed(body, pose), world));
-        const Gear& sh = army.shields[static_cast<size_t>(s)];
-        const Gear& wp = army.weapons[static_cast<size_t>(w)];
-        models.push_back(Transformed(sh.rig.model, ShieldWorld(sh.rig, world, rot, pose[static_cast<size_t>(fits.shieldBone)],
-                                                               fits.shields[static_cast<size_t>(s)])));
-        models.push_back(Transformed(wp.rig.model, WeaponWorld(wp.rig, world, rot, pose[static_cast<size_t>(fits.weaponBone)],
-                                                               fits.weapons[static_cast<size_t>(w)])));
+        body->SetAnimTime(t);
+        body->EvaluatePose();
+        PlaceTroop(*body, StandingTroop({0, 0, 0}, 0, k));
+        PlaceShield(*shield, *body, roster.kinds[k], s);
+        PlaceWeapon(*weapon, *body, roster.kinds[k], w);
+        std::vector<Model> models = {InWorld(rig, *body), InWorld(sh.rig, *shield), InWorld(wp.rig, *weapon)};
         // Three-quarter view from ahead and the troop's left (world +x ahead, +z left).
         Vec3 at{0, 24, 0};
         Image img = Render(cell, LookAt(at, at + Normalize(Vec3{1, 0.25f, 0.8f}) * 100), models, tex);
-        DrawLabel(img, 4, 4, body.name + " S" + std::to_string(s) + " W" + std::to_string(w) + " t" + std::to_string(static_cast<int>(t)),
+        DrawLabel(img, 4, 4, rig.name + " S" + std::to_string(s) + " W" + std::to_string(w) + " t" + std::to_string(static_cast<int>(t)),
                   kLabel, 1);
         sheet.Paste(img, (c * times + ti) * cell, k * cell);
       }
@@ -166,7 +139,7 @@ Image Machines(const ArmyContent& army, const TextureSet& tex, int cell) {
   Image sheet(cell * 2, cell * 2, kBackground);
   struct Member {
     const Rig* rig;
-    float distance, height;
+    float distance, height, sceneHeight;
   };
   struct Group {
     const char* name;
@@ -174,21 +147,31 @@ Image Machines(const ArmyContent& army, const TextureSet& tex, int cell) {
     std::vector<std::pair<float, float>> wheels;
   };
   const Group groups[4] = {
-      {"siege tower + cave troll", {{&army.tower, 83, 5}, {&army.troll, 0, 0}},
+      {"siege tower + cave troll", {{&army.tower, 83, 5, kTowerHeight}, {&army.troll, 0, 0, 49.2f}},
        {{-10, 28}, {-10, -28}, {-40, 28}, {-40, -28}, {18, 28}, {18, -28}}},
-      {"beast + wagon", {{&army.beast, 105, 0}, {&army.wagon, 0, 7}},
+      {"beast + wagon", {{&army.beast, 105, 0, kBeastHeight}, {&army.wagon, 0, 7, kCartHeight}},
        {{-5, 28}, {-5, -28}, {-43, 28}, {-43, -28}, {-80, 28}, {-80, -28}}},
-      {"beast + ballista", {{&army.beast, 90, 0}, {&army.ballista, 0, 5}}, {{-13, 28}, {-13, -28}, {-83, 28}, {-83, -28}}},
-      {"drummers on the beast", {{&army.beast, 0, 0}, {&army.drums, 2, 57}}, {}},
+      {"beast + ballista", {{&army.beast, 90, 0, kBeastHeight}, {&army.ballista, 0, 5, kCartHeight}}, {{-13, 28}, {-13, -28}, {-83, 28}, {-83, -28}}},
+      {"drummers on the beast", {{&army.beast, 0, 0, kBeastHeight}, {&army.drums, 2, 57, kDrumsHeight}}, {}},
   };
+  std::unique_ptr<EmdMesh> wheel = LoadForScene(army.wheel, kWheelHeight);
   for (int g = 0; g < 4; ++g) {
     std::vector<Model> models;
     for (const Member& m : groups[g].members) {
-      models.push_back(PlacedTroop(*m.rig, {m.distance, 0, 0}, m.height, 300));
-      if (m.rig->Skinned() || groups[g].wheels.empty()) continue;
-      int i = 0;
-      for (auto [along, across] : groups[g].wheels)
-        models.push_back(PlacedWheel(army.wheel, {m.distance, 0, 0}, along, across, 40.0f * static_cast<float>(i++)));
+      auto mesh = LoadForScene(*m.rig, m.sceneHeight);
+      mesh->SetAnimTime(300);
+      mesh->EvaluatePose();
+      Troop troop = StandingTroop({m.distance, 0, 0}, m.height, 0);
+      PlaceTroop(*mesh, troop);
+      models.push_back(InWorld(*m.rig, *mesh));
+      if (m.rig->Skinned()) continue;
+      troop.wheelCount = static_cast<int32_t>(groups[g].wheels.size());
+      for (int i = 0; i < troop.wheelCount; ++i) {
+        troop.wheels[i] = {groups[g].wheels[static_cast<size_t>(i)].first, groups[g].wheels[static_cast<size_t>(i)].second,
+                           40.0f * static_cast<float>(i)};
+        PlaceWheel(*wheel, troop, i);
+        models.push_back(InWorld(army.wheel, *wheel));
+      }
     }
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (const Model& m : models) {
