@@ -30,7 +30,8 @@ float Flames(float x, float y, float t) {
   float xw = x + 0.7f * (n - 0.5f) * y + 0.15f * (n2 - 0.5f);
   float width = 0.8f * std::pow(1 - y, 1.4f) + 0.05f;
   float body = Smooth(width, 0.0f, std::fabs(xw));
-  float heat = body * (1.3f - 1.15f * y) + 0.9f * (n - 0.5f) * body + 0.45f * (n2 - 0.5f) * Smooth(0.0f, 0.3f, y);
+  float near = Smooth(width * 1.6f + 0.05f, 0.0f, std::fabs(xw));
+  float heat = body * (1.3f - 1.15f * y) + 0.9f * (n - 0.5f) * body + 0.45f * (n2 - 0.5f) * Smooth(0.0f, 0.3f, y) * near;
   return Clamp01(heat);
 }
 

@@ -558,14 +558,11 @@ Model BuildFire() {
     float a = Radians(60.0f * i);
     Vec3 d{std::cos(a) * w, 0, std::sin(a) * w};
     Vec3 bl = -d, br = d, tl = -d + Vec3{0, h, 0}, tr = d + Vec3{0, h, 0};
-    // The frame picture's border holds the glow colour for the light shafts, so the planes
-    // use only its inner part.
-    auto uv = [=](float s, float t, Vec3 p) {
-      (void)t;
-      return Vec2{Lerp(0.08f, 0.92f, s), Lerp(0.04f, 0.97f, 1 - p.y / h)};
-    };
+    // The frame picture's corners hold the glow colour for the light shafts, so the planes use
+    // only its inner part. Along each quad s runs up and t across, on both faces left to right.
+    auto uv = [=](float, float t, Vec3 p) { return Vec2{Lerp(0.08f, 0.92f, t), Lerp(0.04f, 0.97f, 1 - p.y / h)}; };
     AddQuad(m, 0, 0, bl, tl, tr, br, uv);
-    AddQuad(m, 0, 0, br, tr, tl, bl, [=](float s, float t, Vec3 p) { return uv(1 - s, t, p); });
+    AddQuad(m, 0, 0, br, tr, tl, bl, uv);
   }
   return m;
 }

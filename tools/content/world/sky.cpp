@@ -19,9 +19,11 @@ Rgba SkyColour(Vec3 d) {
   float smoke = 0.5f + 0.5f * Fbm3(q + Vec3{0, 0, 0}, 1501, 5);
   float wisps = 0.5f + 0.5f * Fbm3(q * 2.3f + Vec3{5, 1, 2}, 1502, 4);
   float band = Smooth(0.7f, 0.05f, std::fabs(up - 0.1f));
-  float density = Clamp01(smoke * 1.3f - 0.35f) * (0.45f + 0.55f * band);
-  Vec3 lit = Lerp(Vec3{0.45f, 0.2f, 0.1f}, Vec3{0.12f, 0.08f, 0.08f}, Smooth(-0.05f, 0.5f, up));
-  c = Lerp(c, lit * (0.6f + 0.6f * wisps), density * 0.75f);
+  float density = Clamp01(smoke * 1.9f - 0.75f) * (0.5f + 0.5f * band);
+  // Smoke lit from below by the fires of the land: bright undersides near the horizon.
+  Vec3 lit = Lerp(Vec3{0.55f, 0.24f, 0.1f}, Vec3{0.1f, 0.07f, 0.07f}, Smooth(-0.05f, 0.55f, up));
+  Vec3 shadowed = Vec3{0.06f, 0.04f, 0.04f};
+  c = Lerp(c, Lerp(shadowed, lit, wisps), density * 0.85f);
   return FromVec(c);
 }
 
