@@ -221,11 +221,12 @@ Rig BuildBallista() {
   Vec3 back = -up;
   for (int s = -1; s <= 1; s += 2) {
     float x = static_cast<float>(s);
-    Vec3 mid = armBase + Vec3{22 * x, 0, 0} + back * 4;
-    Vec3 tip = armBase + Vec3{42 * x, 0, 0} + back * 14;
-    b.Tube(wood, armBase, mid, 3.0f, 2.4f, {}, 6);
-    b.Tube(wood, mid, tip, 2.4f, 1.4f, {}, 6);
-    b.Tube(rope, tip, armBase + back * 38, 0.4f, 0.4f, {}, 4);
+    Vec3 mid = armBase + Vec3{24 * x, 0, 0} + back * 3;
+    Vec3 tip = armBase + Vec3{46 * x, 0, 0} + back * 16;
+    b.Tube(wood, armBase, mid, 4.2f, 3.4f, {}, 7);
+    b.Tube(wood, mid, tip, 3.4f, 1.8f, {}, 7);
+    b.Ellipsoid(iron, tip, {2.4f, 2.4f, 2.4f}, {}, 6, 4);
+    b.Tube(rope, tip, armBase + back * 38, 0.6f, 0.6f, {}, 4);
     b.Box(iron, mid - Vec3{2, 2, 2}, mid + Vec3{2, 2, 2}, {});
   }
   // Bolt in its groove, winch at the tail.

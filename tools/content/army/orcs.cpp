@@ -268,7 +268,7 @@ void BuildTorso(Builder& b, const Materials& m, const Style& st, const OrcBones&
 
 void BuildCape(Builder& b, const Materials& m, const OrcBones& ids, const OrcJoints& j) {
   int chest = Or(ids.chest, ids.pelvis), cb = Or(ids.clothB, ids.pelvis);
-  b.Sheet(m.cloth, j.chest + Vec3{6.5f, 6.0f, 5.5f}, j.chest + Vec3{-6.5f, 6.0f, 5.5f}, Vec3{-9.0f, 7.0f, 9.5f} + Vec3{9.0f, 0, 0},
+  b.Sheet(m.cloth, j.chest + Vec3{6.5f, 6.0f, 5.5f}, j.chest + Vec3{-6.5f, 6.0f, 5.5f}, Vec3{6.5f, 7.0f, 9.5f},
           3, 4,
           [=](float, float t) {
             float w = Smooth(0.3f, 0.9f, t);
@@ -276,7 +276,7 @@ void BuildCape(Builder& b, const Materials& m, const OrcBones& ids, const OrcJoi
             if (w >= 0.999f) return SkinList{{cb, 1}};
             return SkinList{{cb, w}, {chest, 1 - w}};
           },
-          [](float s, float t) { return Vec3{(s - 0.5f) * 5.0f * t, 0, 1.0f * std::sin(s * kPi) * t}; });
+          [](float s, float t) { return Vec3{(0.5f - s) * 5.0f * t, 0, 1.0f * std::sin(s * kPi) * t}; });
 }
 
 void BuildOrcBody(Builder& b, const Materials& m, const Style& st, const OrcBones& ids, const OrcJoints& j) {
@@ -514,8 +514,6 @@ Rig BuildOrcFlag() {
     rig.bones.push_back({"banner_" + std::to_string(i + 1), i == 0 ? pole : flag[i - 1],
                          grip + Vec3{0, clothTop - grip.y - clothLen * static_cast<float>(i) / 3.0f, 0}});
   }
-  rig.skin.resize(1);
-  rig.skin[0].resize(rig.model.objects[0].vertices.size());
   b.Tube(m.wood, Vec3{grip.x, lo.y + 1.0f, grip.z}, Vec3{grip.x, top - 2.5f, grip.z}, 0.9f, 0.75f, One(pole), 6);
   b.Cone(m.iron, Vec3{grip.x, top - 3.0f, grip.z}, Vec3{grip.x, top, grip.z}, 1.3f, One(pole), 5);
   b.Tube(m.wood, Vec3{grip.x, clothTop + 0.5f, grip.z - width * 0.5f - 1}, Vec3{grip.x, clothTop + 0.5f, grip.z + width * 0.5f + 1},
@@ -550,7 +548,7 @@ Rig BuildOrcDrums() {
   Rig rig;
   rig.name = "orc_drums";
   rig.model.name = rig.name;
-  Materials m = AddMaterials(rig.model, 5);
+  Materials m = AddMaterials(rig.model, 1);
   Material drum;
   drum.colourMap = kDrum;
   int drumMat = rig.model.AddMaterial(drum);
@@ -558,9 +556,9 @@ Rig BuildOrcDrums() {
   rig.bones.push_back({"saddle", -1, {0, 2, 0}});
   Builder b(rig, 0);
   // Platform with rails, a skull pole at each rear corner.
-  b.Box(m.wood, Vec3{-15, 0, -18}, Vec3{15, 3.5f, 18}, One(0));
+  b.Box(m.wood, Vec3{-18, 0, -18}, Vec3{18, 3.5f, 18}, One(0));
   for (int s = -1; s <= 1; s += 2) {
-    float x = 14.5f * static_cast<float>(s);
+    float x = 17.5f * static_cast<float>(s);
     b.Box(m.wood, Vec3{x - 0.8f, 3.5f, -17}, Vec3{x + 0.8f, 6.5f, 17}, One(0));
     b.Tube(m.wood, Vec3{x, 3.5f, 15}, Vec3{x, 44, 15}, 0.8f, 0.6f, One(0), 5);
     b.Ellipsoid(m.bone, Vec3{x, 42, 15}, {2.0f, 2.3f, 2.2f}, One(0), 6, 4);
@@ -577,7 +575,7 @@ Rig BuildOrcDrums() {
   OrcJoints js[2] = {OrcJoints(1.0f), OrcJoints(1.0f)};
   for (int d = 0; d < 2; ++d) {
     // Kneeling beside the drum (x = +-11), facing it.
-    float x = d == 0 ? 11.0f : -11.0f;
+    float x = d == 0 ? 15.5f : -15.5f;
     OrcJoints& j = js[d];
     Vec3 shift{x, -8.5f, 2};
     for (Vec3* p : {&j.pelvis, &j.spine, &j.chest, &j.neck, &j.head, &j.jaw, &j.clothF, &j.clothB}) *p += shift;
@@ -606,8 +604,6 @@ Rig BuildOrcDrums() {
       ids.fore[s] = add(s == 0 ? "forearm_L" : "forearm_R", ids.upper[s], j.elbow[s]);
       ids.hand[s] = add(s == 0 ? "hand_L" : "hand_R", ids.fore[s], j.hand[s]);
     }
-    rig.skin.resize(1);
-    rig.skin[0].resize(rig.model.objects[0].vertices.size());
     Style sd = st;
     sd.helmet = d == 0 ? kSpiked : kHorned;
     BuildOrcBody(b, m, sd, ids, j);
@@ -616,10 +612,6 @@ Rig BuildOrcDrums() {
       b.Tube(m.wood, h + Vec3{0, 0, 2}, h + Vec3{0, 0, -9}, 0.5f, 0.45f, One(ids.hand[s]), 5);
       b.Ellipsoid(m.leather, h + Vec3{0, 0, -9.5f}, {1.4f, 1.4f, 1.4f}, One(ids.hand[s]), 6, 4);
     }
-  }
-  // The drummers turn to face the drum.
-  for (int d = 0; d < 2; ++d) {
-    (void)d;
   }
   float k = FitHeight(rig, kDrumsHeight);
   rig.clip = MakeClip(rig.bones, 833, 100, [&](float ph) {

@@ -191,8 +191,8 @@ Image ShieldFace(int s) {
 }  // namespace
 
 Vec3 OrcSkinTone(int kind) {
-  const Vec3 tones[8] = {{0.42f, 0.5f, 0.36f}, {0.47f, 0.5f, 0.3f},  {0.5f, 0.42f, 0.33f}, {0.36f, 0.43f, 0.37f},
-                         {0.45f, 0.47f, 0.32f}, {0.46f, 0.47f, 0.44f}, {0.5f, 0.44f, 0.37f}, {0.36f, 0.4f, 0.34f}};
+  const Vec3 tones[8] = {{0.42f, 0.5f, 0.36f}, {0.47f, 0.5f, 0.3f},  {0.43f, 0.36f, 0.28f}, {0.36f, 0.43f, 0.37f},
+                         {0.45f, 0.47f, 0.32f}, {0.42f, 0.43f, 0.4f}, {0.4f, 0.34f, 0.28f},  {0.36f, 0.4f, 0.34f}};
   return tones[kind & 7];
 }
 
