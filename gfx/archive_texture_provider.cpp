@@ -1,0 +1,23 @@
+#include "gfx/archive_texture_provider.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gfx/texture_table.h"
+
+TextureRef ArchiveTextureProvider::LoadArchiveTexture(const char* folder, const char* fileName) {
+  const std::string entry = std::string(folder ? folder : "") + (fileName ? fileName : "");
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  if (!ExtractArchiveEntry(&data, &size, entry.c_str(), &archive_, nullptr)) {
+    TextureRef missing;
+    std::strncpy(missing.name, fileName ? fileName : "", sizeof missing.name - 1);
+    return missing;
+  }
+  const TextureRef ref = table_.LoadFromMemory(data, size, fileName, folder, true);
+  std::free(data);
+  return ref;
+}
+
+void ArchiveTextureProvider::SetTexture(DWORD stage, const TextureRef& ref) { table_.SetTexture(stage, ref); }

@@ -1,0 +1,87 @@
+// The loading screen and the overlay on the recording device: the draws and states that matter.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gfx/overlay.h"
+#include "gfx/texture_table.h"
+#include "gfx/vertex_buffer_pool.h"
+#include "host/run_log.h"
+#include "platform/com_ptr.h"
+#include "platform/native/recording_device.h"
+
+namespace {
+
+class OverlayDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_.reset(skv::RecordingDevice::Create());
+    pool_ = std::make_unique<VertexBufferPool>();
+    pool_->Init(device_.get(), nullptr);
+    log_.enabled = false;
+    overlay_.glyphWidth = 0.0525f;
+    overlay_.glyphHeight = 0.07875f;
+    overlay_.glyphAdvance = 0.6f;
+  }
+  void TearDown() override {
+    table_.ReleaseAll();
+  }
+
+  skv::ComPtr<skv::RecordingDevice> device_;
+  std::unique_ptr<VertexBufferPool> pool_;
+  TextureTable table_;
+  ScreenOverlay overlay_;
+  RunLog log_;
+};
+
+TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  int flipParity = 1;
+  ShowLoadingScreen(device_.get(), overlay_, *pool_, log_, flipParity);
+  EXPECT_GE(overlay_.overlayQuadSlot, 0);
+  EXPECT_EQ(device_->PresentCount(), 2);
+  EXPECT_EQ(flipParity, 1);
+  ASSERT_EQ(device_->Draws().size(), 10u);
+  // The picture is drawn opaque, the corners blended with their alpha, all without depth.
+  EXPECT_EQ(device_->Draws()[0].state.RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
+  EXPECT_EQ(device_->Draws()[0].state.RenderState(D3DRS_ZENABLE), static_cast<DWORD>(FALSE));
+  EXPECT_EQ(device_->Draws()[1].state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
+  EXPECT_EQ(device_->Draws()[1].state.StageState(0, D3DTSS_ALPHAOP), static_cast<DWORD>(D3DTOP_MODULATE));
+  EXPECT_EQ(device_->State().RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(TRUE));
+  EXPECT_EQ(device_->State().RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_ONE));
+  EXPECT_EQ(device_->State().RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_ZERO));
+  EXPECT_EQ(device_->State().StageState(0, D3DTSS_ALPHAOP), static_cast<DWORD>(D3DTOP_SELECTARG1));
+  EXPECT_EQ(device_->State().RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
+}
+
+TEST_F(OverlayDrawTest, EachGlyphIsAHaloThenTheGlyph) {
+  int flipParity = 1;
+  ShowLoadingScreen(device_.get(), overlay_, *pool_, log_, flipParity);
+  device_->ClearRecord();
+  SaverSettings settings;
+  settings.showTime = 1;
+  settings.clock24h = 1;
+  settings.showFps = 1;
+  DrawOverlay(device_.get(), overlay_, table_, *pool_, settings, 60, "09:05:00");
+  const auto& draws = device_->Draws();
+  ASSERT_EQ(draws.size(), 2u * (8 + 2));
+  EXPECT_EQ(draws[0].state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_ZERO));
+  EXPECT_EQ(draws[0].state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCCOLOR));
+  EXPECT_EQ(draws[1].state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
+  EXPECT_EQ(draws[1].state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_ONE));
+  EXPECT_EQ(draws[0].state.RenderState(D3DRS_ZENABLE), static_cast<DWORD>(FALSE));
+  EXPECT_EQ(device_->State().RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
+  EXPECT_EQ(device_->State().RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
+
+  device_->ClearRecord();
+  settings.showTime = 0;
+  settings.showFps = 0;
+  DrawOverlay(device_.get(), overlay_, table_, *pool_, settings, 60, "09:05:00");
+  EXPECT_TRUE(device_->Draws().empty());
+  EXPECT_EQ(device_->State().RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
+}
+
+}  // namespace

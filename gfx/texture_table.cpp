@@ -1,0 +1,194 @@
+#include "gfx/texture_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/d3dx8.h"
+#include "settings/user_message.h"
+
+TextureTable gTextureTable;
+
+namespace {
+
+void CopyName(char (&target)[128], const char* source) {
+  std::strncpy(target, source ? source : "", sizeof target - 1);
+  target[sizeof target - 1] = '\0';
+}
+
+}  // namespace
+
+void TextureTable::Init(IDirect3D8* d3d, IDirect3DDevice8* newDevice, D3DFORMAT display, HWND owner) {
+  if (!newDevice) return;
+  ownerWindow = owner;
+  device = newDevice;
+  D3DCAPS8 caps{};
+  device->GetDeviceCaps(&caps);
+  maxTextureWidth = static_cast<int>(caps.MaxTextureWidth);
+  displayFormat = display;
+
+  auto usable = [&](D3DFORMAT candidate) {
+    return d3d && SUCCEEDED(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, displayFormat, 0, D3DRTYPE_TEXTURE, candidate));
+  };
+  fallbackFormat = usable(D3DFMT_A1R5G5B5) ? D3DFMT_A1R5G5B5 : D3DFMT_R5G6B5;
+  for (D3DFORMAT candidate : {D3DFMT_DXT5, D3DFMT_DXT4, D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3}) {
+    if (usable(candidate)) {
+      dxtFormat = candidate;
+      dxtSupported = true;
+      break;
+    }
+  }
+}
+
+void TextureTable::WarnNotLoaded(const char* name, HRESULT error) const {
+  const std::string text = error == D3DERR_OUTOFVIDEOMEMORY
+                               ? std::string("Not enought video memory to load ") + name +
+                                     ". There why some objects will be white color."
+                               : std::string("Texture ") + name + " not loaded. There why some objects will be white color.";
+#if defined(_WIN32)
+  MessageBoxA(ownerWindow, text.c_str(), "Warning!", MB_OK | MB_ICONEXCLAMATION);
+  SetCursor(nullptr);
+#else
+  ShowUserMessage(text.c_str(), "Warning!", MessageIcon::Warning);
+#endif
+}
+
+TextureRef TextureTable::LoadFromMemory(const void* data, UINT size, const char* name, const char* group, bool reuse) {
+  TextureRef result;
+  CopyName(result.name, name);
+  if (!device) return result;
+
+  char groupName[128];
+  CopyName(groupName, group);
+  if (reuse) {
+    for (int i = 0; i < count; ++i) {
+      if (std::strcmp(slots[i].name, result.name) == 0 && std::strcmp(slots[i].group, groupName) == 0) {
+        result.index = i;
+        return result;
+      }
+    }
+  }
+  if (count >= kCapacity) return result;
+
+  const int index = count++;
+  TextureSlot& slot = slots[index];
+  slot.texture = nullptr;
+  CopyName(slot.name, result.name);
+  CopyName(slot.group, groupName);
+  slot.fromMemory = true;
+
+  HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device, data, size, 0, 0, 0, 0, dxtFormat, D3DPOOL_MANAGED,
+                                                   D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &slot.texture);
+  if (FAILED(hr)) {
+    // Too large or an unsupported format: a small 16-bit copy is better than nothing.
+    const UINT side = static_cast<UINT>(std::min(256, maxTextureWidth));
+    slot.texture = nullptr;
+    hr = D3DXCreateTextureFromFileInMemoryEx(device, data, size, side, side, 0, 0, fallbackFormat, D3DPOOL_MANAGED,
+                                             D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &slot.texture);
+  }
+  slot.loaded = SUCCEEDED(hr);
+  if (!slot.loaded) {
+    slot.texture = nullptr;
+    WarnNotLoaded(result.name, hr);
+  }
+  slot.width = 0;
+  slot.height = 0;
+  slot.kind = 0;
+  result.index = index;
+  return result;
+}
+
+HRESULT TextureTable::CreateInto(TextureSlot& slot, int width, int height) {
+  if (slot.kind == kDepthSurface) {
+    return device->CreateDepthStencilSurface(static_cast<UINT>(width), static_cast<UINT>(height), D3DFMT_D16,
+                                             D3DMULTISAMPLE_NONE, &slot.depthSurface);
+  }
+  return D3DXCreateTexture(device, static_cast<UINT>(width), static_cast<UINT>(height), 1, D3DUSAGE_RENDERTARGET,
+                           displayFormat, D3DPOOL_DEFAULT, &slot.texture);
+}
+
+TextureRef TextureTable::Create(int width, int height, int kind, bool reuse) {
+  TextureRef result;
+  if (!device) return result;
+
+  int index = -1;
+  if (reuse) {
+    for (int i = 0; i < count; ++i) {
+      const TextureSlot& s = slots[i];
+      const bool match = kind == kDepthSurface
+                             ? (s.kind == kDepthSurface && s.width >= width && s.height >= height)
+                             : (s.kind == kind && s.width == width && s.height == height);
+      if (!match) continue;
+      if (s.loaded) {
+        result.index = i;
+        return result;
+      }
+      index = i;  // found but empty: create again into it
+      break;
+    }
+  }
+  if (index < 0) {
+    if (count >= kCapacity) return result;
+    index = count++;
+  }
+
+  TextureSlot& slot = slots[index];
+  slot.texture = nullptr;
+  slot.name[0] = '\0';
+  slot.group[0] = '\0';
+  slot.width = width;
+  slot.height = height;
+  slot.format = displayFormat;
+  slot.kind = kind;
+  slot.fromMemory = false;
+
+  HRESULT hr = CreateInto(slot, width, height);
+  if (FAILED(hr)) {
+    const int side = std::min(128, maxTextureWidth);
+    hr = CreateInto(slot, side, side);
+  }
+  slot.loaded = SUCCEEDED(hr);
+  if (!slot.loaded) {
+    slot.texture = nullptr;
+    slot.depthSurface = nullptr;
+    WarnNotLoaded(slot.name, hr);
+  }
+  result.index = index;
+  return result;
+}
+
+void TextureTable::SetTexture(DWORD stage, const TextureRef& ref) {
+  if (!device) return;
+  if (ref.index == -1) {
+    if (stage < 8) device->SetTexture(stage, nullptr);
+    return;
+  }
+  if (!ValidSlot(ref.index) || stage >= 8) return;
+  device->SetTexture(stage, slots[ref.index].texture);
+}
+
+IDirect3DSurface8* TextureTable::GetSurfaceLevel(const TextureRef& ref, UINT level) {
+  if (!ValidSlot(ref.index)) return nullptr;
+  TextureSlot& slot = slots[ref.index];
+  if (slot.kind == kDepthSurface) return slot.depthSurface;
+  if (!slot.texture) return nullptr;
+  IDirect3DSurface8* surface = nullptr;
+  if (FAILED(slot.texture->GetSurfaceLevel(level, &surface))) return nullptr;
+  return surface;
+}
+
+void TextureTable::ReleaseAll() {
+  for (int i = 0; i < count; ++i) {
+    TextureSlot& slot = slots[i];
+    if (!slot.loaded) continue;
+    if (slot.texture) {
+      slot.texture->Release();
+      slot.texture = nullptr;
+      slot.loaded = false;
+    } else if (slot.depthSurface) {
+      slot.depthSurface->Release();
+      slot.depthSurface = nullptr;
+      slot.loaded = false;
+    }
+  }
+}

@@ -1,0 +1,64 @@
+// TextureTable: the one place where the saver's Direct3D textures live. 1000 fixed slots handed out
+// in order and never given back; images held in memory become managed textures (compressed to DXT
+// when the adapter samples one), render targets and depth surfaces are created on request, and
+// textures are bound to stages by slot. A texture that cannot be made leaves its slot empty (so
+// geometry using it draws white) and warns the user once.
+//
+// Ownership: the table owns every texture and surface in its slots and releases them in
+// ReleaseAll. Image data passed to LoadFromMemory stays the caller's.
+#pragma once
+#include "model/texture_ref.h"
+#include "platform/d3d8.h"
+
+
+struct TextureSlot {
+  IDirect3DTexture8* texture = nullptr;
+  IDirect3DSurface8* depthSurface = nullptr;
+  char name[128] = {};
+  char group[128] = {};
+  bool loaded = false;
+  bool fromMemory = false;
+  int width = 0;
+  int height = 0;
+  int kind = 0;  // 1 render-target texture, 2 depth surface, 0 loaded image
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+};
+
+class TextureTable {
+ public:
+  static constexpr int kCapacity = 1000;
+  static constexpr int kRenderTarget = 1;
+  static constexpr int kDepthSurface = 2;
+
+  // Stores the device and probes the formats: a 16-bit fallback and the first DXT format the
+  // adapter can sample. A null device leaves the table inert.
+  void Init(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT displayFormat, HWND ownerWindow);
+
+  TextureRef LoadFromMemory(const void* data, UINT size, const char* name, const char* group, bool reuse);
+  TextureRef Create(int width, int height, int kind, bool reuse);
+
+  // Index -1 unbinds the stage; a valid slot binds its texture (null for a failed slot); anything
+  // else does nothing.
+  void SetTexture(DWORD stage, const TextureRef& ref);
+  // A depth slot's surface without a new reference, or the texture's level with one.
+  IDirect3DSurface8* GetSurfaceLevel(const TextureRef& ref, UINT level);
+  void ReleaseAll();
+
+  bool dxtSupported = false;
+  D3DFORMAT displayFormat = D3DFMT_UNKNOWN;
+  D3DFORMAT dxtFormat = D3DFMT_UNKNOWN;
+  D3DFORMAT fallbackFormat = D3DFMT_R5G6B5;
+  int maxTextureWidth = 0;
+  int count = 0;
+  TextureSlot slots[kCapacity];
+  HWND ownerWindow = nullptr;
+  IDirect3DDevice8* device = nullptr;
+
+ private:
+  bool ValidSlot(int index) const { return index >= 0 && index < count; }
+  HRESULT CreateInto(TextureSlot& slot, int width, int height);
+  void WarnNotLoaded(const char* name, HRESULT error) const;
+};
+
+// The program's one texture table.
+extern TextureTable gTextureTable;
