@@ -15,9 +15,9 @@ namespace {
 class OverlayDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_.reset(skv::RecordingDevice::Create());
+    device_ = skv::ComPtr<skv::RecordingDevice>(skv::RecordingDevice::Create());
     pool_ = std::make_unique<VertexBufferPool>();
-    pool_->Init(device_.get(), nullptr);
+    pool_->Init(device_.Get(), nullptr);
     log_.enabled = false;
     overlay_.glyphWidth = 0.0525f;
     overlay_.glyphHeight = 0.07875f;
@@ -40,7 +40,7 @@ TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {
   device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
   device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
   int flipParity = 1;
-  ShowLoadingScreen(device_.get(), overlay_, *pool_, log_, flipParity);
+  ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, flipParity);
   EXPECT_GE(overlay_.overlayQuadSlot, 0);
   EXPECT_EQ(device_->PresentCount(), 2);
   EXPECT_EQ(flipParity, 1);
@@ -59,13 +59,13 @@ TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {
 
 TEST_F(OverlayDrawTest, EachGlyphIsAHaloThenTheGlyph) {
   int flipParity = 1;
-  ShowLoadingScreen(device_.get(), overlay_, *pool_, log_, flipParity);
+  ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, flipParity);
   device_->ClearRecord();
   SaverSettings settings;
   settings.showTime = 1;
   settings.clock24h = 1;
   settings.showFps = 1;
-  DrawOverlay(device_.get(), overlay_, table_, *pool_, settings, 60, "09:05:00");
+  DrawOverlay(device_.Get(), overlay_, table_, *pool_, settings, 60, "09:05:00");
   const auto& draws = device_->Draws();
   ASSERT_EQ(draws.size(), 2u * (8 + 2));
   EXPECT_EQ(draws[0].state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_ZERO));
@@ -79,7 +79,7 @@ TEST_F(OverlayDrawTest, EachGlyphIsAHaloThenTheGlyph) {
   device_->ClearRecord();
   settings.showTime = 0;
   settings.showFps = 0;
-  DrawOverlay(device_.get(), overlay_, table_, *pool_, settings, 60, "09:05:00");
+  DrawOverlay(device_.Get(), overlay_, table_, *pool_, settings, 60, "09:05:00");
   EXPECT_TRUE(device_->Draws().empty());
   EXPECT_EQ(device_->State().RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
 }

@@ -54,9 +54,9 @@ class TextureTableTest : public ::testing::Test {
     SetUserMessageHook(previous_);
   }
   void InitOn(const skv::RecordingAdapter& adapter) {
-    d3d_.reset(new skv::RecordingDirect3D(adapter));
-    device_.reset(skv::RecordingDevice::Create(adapter));
-    table_->Init(d3d_.get(), device_.get(), D3DFMT_X8R8G8B8, nullptr);
+    d3d_ = skv::ComPtr<skv::RecordingDirect3D>(new skv::RecordingDirect3D({adapter}));
+    device_ = skv::ComPtr<skv::RecordingDevice>(skv::RecordingDevice::Create(adapter));
+    table_->Init(d3d_.Get(), device_.Get(), D3DFMT_X8R8G8B8, nullptr);
   }
 
   UserMessageHook previous_ = nullptr;
