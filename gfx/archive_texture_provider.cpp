@@ -1,5 +1,6 @@
 #include "gfx/archive_texture_provider.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,7 +13,8 @@ TextureRef ArchiveTextureProvider::LoadArchiveTexture(const char* folder, const 
   std::uint32_t size = 0;
   if (!ExtractArchiveEntry(&data, &size, entry.c_str(), &archive_, nullptr)) {
     TextureRef missing;
-    std::strncpy(missing.name, fileName ? fileName : "", sizeof missing.name - 1);
+    const std::size_t length = fileName ? std::min(std::strlen(fileName), sizeof missing.name - 1) : 0;
+    if (length) std::memcpy(missing.name, fileName, length);
     return missing;
   }
   const TextureRef ref = table_.LoadFromMemory(data, size, fileName, folder, true);

@@ -11,9 +11,11 @@ TextureTable gTextureTable;
 
 namespace {
 
+// Copies a name into a fixed 128-character field, cutting it to fit.
 void CopyName(char (&target)[128], const char* source) {
-  std::strncpy(target, source ? source : "", sizeof target - 1);
-  target[sizeof target - 1] = '\0';
+  const std::size_t length = source ? std::min(std::strlen(source), sizeof target - 1) : 0;
+  if (length) std::memcpy(target, source, length);
+  target[length] = '\0';
 }
 
 }  // namespace
