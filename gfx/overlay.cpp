@@ -138,7 +138,7 @@ void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const cha
 }
 
 void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexBufferPool& pool, RunLog& log,
-                       int& flipParity) {
+                       const std::function<void()>& present) {
   if (!device) return;
   log.Write("Load Not_table_alpha texture complete");
 
@@ -202,8 +202,7 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
 
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->EndScene();
-    flipParity = 1 - flipParity;
-    device->Present(nullptr, nullptr, nullptr, nullptr);
+    present();
   }
   log.Write("Draw Loading Screen complete.");
   device->SetTexture(0, nullptr);

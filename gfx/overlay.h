@@ -3,6 +3,7 @@
 // a darkening halo, then the bright glyph added onto it).
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "model/texture_ref.h"
 #include "platform/d3d8.h"
@@ -49,9 +50,10 @@ int LayoutFrameRate(int framesPerSecond, const ScreenOverlay& overlay, GlyphPlac
 void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const char* password, RunLog& log);
 
 // Draws the loading picture and its four corner images into both swap-chain buffers and creates
-// the overlay's screen rectangle. Flips flipParity once per present.
+// the overlay's screen rectangle. `present` is called after each of the two scenes: it flips the
+// host's parity and presents (and may capture the frame first).
 void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexBufferPool& pool, RunLog& log,
-                       int& flipParity);
+                       const std::function<void()>& present);
 
 // Draws the clock (from `time`, "HH:MM:SS") and the frame-rate counter as the settings ask.
 void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures,

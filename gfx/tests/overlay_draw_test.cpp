@@ -39,11 +39,14 @@ TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {
   device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
   device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
   device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-  int flipParity = 1;
-  ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, flipParity);
+  int presents = 0;
+  ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, [&] {
+    ++presents;
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  });
   EXPECT_GE(overlay_.overlayQuadSlot, 0);
-  EXPECT_EQ(device_->PresentCount(), 2);
-  EXPECT_EQ(flipParity, 1);
+  EXPECT_EQ(presents, 2);
+  EXPECT_EQ(device_->EndSceneCount(), 2);
   ASSERT_EQ(device_->Draws().size(), 10u);
   // The picture is drawn opaque, the corners blended with their alpha, all without depth.
   EXPECT_EQ(device_->Draws()[0].state.RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
@@ -58,8 +61,7 @@ TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {
 }
 
 TEST_F(OverlayDrawTest, EachGlyphIsAHaloThenTheGlyph) {
-  int flipParity = 1;
-  ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, flipParity);
+  ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, [] {});
   device_->ClearRecord();
   SaverSettings settings;
   settings.showTime = 1;
