@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/gamma_ramp.h"
-#include "host/pending_hooks.h"
+#include "host/graphics_hooks.h"
 #include "host/saver_framework.h"
 #include "settings/user_message.h"
 

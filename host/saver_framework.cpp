@@ -9,7 +9,7 @@
 
 #include "host/dialog_host.h"
 #include "host/frame_capture.h"
-#include "host/pending_hooks.h"
+#include "host/graphics_hooks.h"
 #include "resources/resource_ids.h"
 #include "settings/registry_store.h"
 #include "settings/resource_text.h"

@@ -15,6 +15,7 @@
 #include "host/run_timing.h"
 #include "platform/d3d8.h"
 #include "platform/win32.h"
+#include "gfx/overlay.h"
 #include "settings/defaults_text.h"
 #include "settings/lang_table.h"
 #include "settings/saver_settings.h"
@@ -137,15 +138,8 @@ class SaverFramework {
   std::int32_t framesPerSecond = 0;
   HBITMAP previewBitmap = nullptr;
 
-  // Overlay inputs (colour and layout as fractions of the viewport).
-  std::uint8_t overlayColour[3] = {255, 255, 255};
-  float glyphHeight = 0.048f;
-  float glyphWidth = 0.037f;
-  float glyphAdvance = 1.0f;
-  float clockX = 0.7f;
-  float clockY = 0.92f;
-  float fpsX = 0.01f;
-  float fpsY = 0.01f;
+  // Overlay: colour, layout (fractions of the viewport), digit textures and its rectangle.
+  ScreenOverlay overlay;
 
   // Reproducible runs and recordings.
   RecordingOptions recording;

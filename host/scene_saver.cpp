@@ -12,14 +12,14 @@ constexpr DWORD kPixelShader14 = 0xFFFF0104;
 SceneSaver::SceneSaver() : useAdvLight(defaults.useAdvLight) {}
 
 void SceneSaver::InitDefaults() {
-  overlayColour[0] = overlayColour[1] = overlayColour[2] = 255;
-  glyphHeight = 0.07875f;
-  glyphWidth = 0.0525f;
-  glyphAdvance = 0.6f;
-  clockX = 0.7275f;
-  clockY = 0.92f;
-  fpsX = 0.01f;
-  fpsY = 0.01f;
+  overlay.overlayColour[0] = overlay.overlayColour[1] = overlay.overlayColour[2] = 255;
+  overlay.glyphHeight = 0.07875f;
+  overlay.glyphWidth = 0.0525f;
+  overlay.glyphAdvance = 0.6f;
+  overlay.clockX = 0.7275f;
+  overlay.clockY = 0.92f;
+  overlay.fpsX = 0.01f;
+  overlay.fpsY = 0.01f;
   sfxAvailable = false;
   logSwitch = false;
   useAdvLight = defaults.useAdvLight;

@@ -1,7 +1,6 @@
 // The host's calls into the graphics services (texture table, vertex-buffer pool, loading screen,
-// clock digits, overlay). Each is one small function so that the
-// host reads the same whether the service behind it is in place or still a stand-in; the bodies
-// live in pending_hooks.cpp.
+// clock digits, overlay): one small function each, so the framework's code names the moment and
+// graphics_hooks.cpp the service.
 #pragma once
 #include "platform/d3d8.h"
 #include "platform/win32.h"

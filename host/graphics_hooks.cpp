@@ -1,0 +1,31 @@
+#include "host/graphics_hooks.h"
+
+#include "gfx/overlay.h"
+#include "gfx/texture_table.h"
+#include "gfx/vertex_buffer_pool.h"
+#include "host/saver_framework.h"
+
+void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, HWND window) {
+  gTextureTable.Init(d3d, device, backBufferFormat, window);
+}
+
+void HostAttachBufferPool(IDirect3DDevice8* device, HWND window) { gVertexBufferPool.Init(device, window); }
+
+void HostReleaseAllTextures() { gTextureTable.ReleaseAll(); }
+
+void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device) {
+  ShowLoadingScreen(device, app.overlay, gVertexBufferPool, app.log, [&] {
+    app.flipParity = 1 - app.flipParity;
+    app.PresentFrame(device);
+  });
+}
+
+void HostLoadDigitTextures(SaverFramework& app, IDirect3DDevice8* device) {
+  (void)device;
+  LoadDigitTextures(app.overlay, gTextureTable, DigitArchivePassword(), app.log);
+}
+
+void HostDrawOverlay(SaverFramework& app, IDirect3DDevice8* device) {
+  DrawOverlay(device, app.overlay, gTextureTable, gVertexBufferPool, app.settings, app.framesPerSecond,
+              app.OverlayClockText().c_str());
+}
