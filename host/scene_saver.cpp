@@ -2,11 +2,20 @@
 
 #include "resources/dialog_ids.h"
 #include "settings/registry_store.h"
+#include "sound/music_chain.h"
+#include "sound/win32_library_host.h"
+#include "sound/win32_sound_resources.h"
 
 namespace {
 constexpr char kUseAdvLightValue[] = "UseAdvLight";
 constexpr DWORD kVertexShader11 = 0xFFFE0101;
 constexpr DWORD kPixelShader14 = 0xFFFF0104;
+
+// The music chain over the program's one sound system.
+skv::MusicChain& Music() {
+  static skv::MusicChain chain(skv::TheSoundSystem());
+  return chain;
+}
 }  // namespace
 
 SceneSaver::SceneSaver() : useAdvLight(defaults.useAdvLight) {}
@@ -61,9 +70,15 @@ LRESULT SceneSaver::DefaultWindowProc(HWND window, UINT message, WPARAM wParam, 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Sound: starts and stops the music chain (sound/).
-void SceneSaver::InitSound() {}
-void SceneSaver::ShutdownSound() {}
+void SceneSaver::InitSound() {
+  skv::SoundSettings sound;
+  sound.music = settings.music != 0;
+  sound.sfx = settings.sfx != 0;
+  sound.musicVolume = static_cast<DWORD>(settings.musicVolume);
+  Music().InitSound(sound, mainWindow, &skv::FindSoundResourceInProgram, [this](const char* line) { log.Write(line); });
+}
+
+void SceneSaver::ShutdownSound() { Music().ShutdownSound(); }
 
 HRESULT SceneSaver::ConfirmDevice() {
   // Only asked, not used: the capabilities that matter are read again when the scene is set up.
