@@ -112,16 +112,6 @@ int LayoutFrameRate(int framesPerSecond, const ScreenOverlay& overlay, GlyphPlac
   return placed;
 }
 
-const char* DigitArchivePassword() {
-  static const std::string password = [] {
-    const auto text = LoadModuleResource(IDR_ARCHIVE_KEYS, SKV_RT_CUSTOM);
-    std::string value(reinterpret_cast<const char*>(text.data()), text.size());
-    const std::size_t end = value.find_first_of("\r\n");
-    if (end != std::string::npos) value.resize(end);
-    return value;
-  }();
-  return password.c_str();
-}
 
 void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const char* password, RunLog& log) {
   MediaArchive archive;

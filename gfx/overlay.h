@@ -58,6 +58,3 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
 // Draws the clock (from `time`, "HH:MM:SS") and the frame-rate counter as the settings ask.
 void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures,
                  VertexBufferPool& pool, const SaverSettings& settings, int framesPerSecond, const char* time);
-
-// The password of the clock-digits archive: a setting carried as its own resource (493).
-const char* DigitArchivePassword();

@@ -4,6 +4,7 @@
 #include "gfx/texture_table.h"
 #include "gfx/vertex_buffer_pool.h"
 #include "host/saver_framework.h"
+#include "settings/archive_keys.h"
 
 void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, HWND window) {
   gTextureTable.Init(d3d, device, backBufferFormat, window);
@@ -22,7 +23,7 @@ void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device) {
 
 void HostLoadDigitTextures(SaverFramework& app, IDirect3DDevice8* device) {
   (void)device;
-  LoadDigitTextures(app.overlay, gTextureTable, DigitArchivePassword(), app.log);
+  LoadDigitTextures(app.overlay, gTextureTable, ArchivePassword("digits"), app.log);
 }
 
 void HostDrawOverlay(SaverFramework& app, IDirect3DDevice8* device) {

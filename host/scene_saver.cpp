@@ -1,5 +1,8 @@
 #include "host/scene_saver.h"
 
+#include "gfx/texture_table.h"
+#include "gfx/vertex_buffer_pool.h"
+#include "host/graphics_hooks.h"
 #include "resources/dialog_ids.h"
 #include "settings/registry_store.h"
 #include "sound/music_chain.h"
@@ -87,27 +90,38 @@ HRESULT SceneSaver::ConfirmDevice() {
   return S_OK;
 }
 
-// ---- Scene hooks: each forwards to the framework's behaviour until the scene takes it over. ----
+// ---- Scene hooks: the world behind the framework (scene/). ----
 
-// Scene: render states, lights and projection of the world (and again after a device reset).
-HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) { return SaverFramework::RestoreDeviceObjects(d); }
+HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) {
+  scene_.useAdvLight = useAdvLight;
+  return scene_.RestoreDeviceObjects(d);
+}
 
 void SceneSaver::ShowLoadingScreen(IDirect3DDevice8* d) { SaverFramework::ShowLoadingScreen(d); }
 
-// Scene: loads the whole scene (seed from SceneSeed()).
-HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) { return SaverFramework::InitScene(d); }
+HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
+  assets_ = std::make_unique<ArchiveAssetSource>();
+  textures_ = std::make_unique<TableTextureSource>(*assets_, gTextureTable);
+  SceneServices services;
+  services.assets = assets_.get();
+  services.textures = textures_.get();
+  services.pool = &gVertexBufferPool;
+  return scene_.InitScene(d, services, SceneSeed());
+}
 
 HRESULT SceneSaver::InitSceneLate(IDirect3DDevice8* d) {
   (void)d;
   return 0;
 }
 
-// Scene: advances the world by elapsedMs (scene dt = elapsedMs * 0.01).
-void SceneSaver::FrameMove(IDirect3DDevice8* d, float elapsedMs) { SaverFramework::FrameMove(d, elapsedMs); }
+void SceneSaver::FrameMove(IDirect3DDevice8* d, float elapsedMs) { scene_.FrameMove(d, elapsedMs); }
 
-// Scene: clears to 0xff003700, draws the world, the cross-fade and the overlay (HostDrawOverlay),
-// and ends with PresentFrame.
-void SceneSaver::Render(IDirect3DDevice8* d) { SaverFramework::Render(d); }
+// Clears to 0xff003700 and draws the world and the cross-fade (scene), then the overlay; presents.
+void SceneSaver::Render(IDirect3DDevice8* d) {
+  scene_.Render(d);
+  HostDrawOverlay(*this, d);
+  d->EndScene();
+  PresentFrame(d);
+}
 
-// Scene: releases what RestoreDeviceObjects made.
-HRESULT SceneSaver::ReleaseDeviceObjects() { return 0; }
+HRESULT SceneSaver::ReleaseDeviceObjects() { return scene_.ReleaseDeviceObjects(device); }

@@ -3,7 +3,12 @@
 // sound/ and gfx/; the hooks below that still show the framework's behaviour are marked where the
 // scene takes over.
 #pragma once
+#include <memory>
+
 #include "host/saver_framework.h"
+#include "host/scene_texture_source.h"
+#include "scene/archive_assets.h"
+#include "scene/scene.h"
 
 class SceneSaver : public SaverFramework {
  public:
@@ -32,4 +37,9 @@ class SceneSaver : public SaverFramework {
   // sets them, the scene decides on the same condition when it is set up.
   bool bumpSupported = false;
   bool bumpPath = false;
+
+ private:
+  Scene scene_;
+  std::unique_ptr<ArchiveAssetSource> assets_;
+  std::unique_ptr<TableTextureSource> textures_;
 };

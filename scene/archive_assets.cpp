@@ -1,6 +1,7 @@
 #include "scene/archive_assets.h"
+#include "settings/archive_keys.h"
 
-ArchiveAssetSource::ArchiveAssetSource() : password_(kMainMediaPassword) {
+ArchiveAssetSource::ArchiveAssetSource() : password_(ArchivePassword("media")) {
   OpenMediaResource(&archive_, kMainMediaResource);
 }
 

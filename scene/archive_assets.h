@@ -5,11 +5,11 @@
 #include "model/asset_source.h"
 
 inline constexpr int kMainMediaResource = 453;
-inline constexpr char kMainMediaPassword[] = "QK";
 
 class ArchiveAssetSource : public AssetSource {
  public:
-  // Opens resource 453 of the program (natively: the block registered under that number).
+  // Opens resource 453 of the program (natively: the block registered under that number), with
+  // the password the archive-keys setting gives for "media".
   ArchiveAssetSource();
   // Any archive in memory, with its password (may be null).
   ArchiveAssetSource(const void* data, std::uint32_t size, const char* password);

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> Archive() {
 
 TEST(ArchiveAssets, ExtractsEntriesWhateverTheSeparator) {
   const auto bytes = Archive();
-  ArchiveAssetSource source(bytes.data(), static_cast<std::uint32_t>(bytes.size()), kMainMediaPassword);
+  ArchiveAssetSource source(bytes.data(), static_cast<std::uint32_t>(bytes.size()), "QK");
   void* block = nullptr;
   std::size_t size = 0;
   ASSERT_TRUE(source.Extract("Meshes/Orc_0.EMD", &block, &size));
