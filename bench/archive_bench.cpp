@@ -1,7 +1,7 @@
 // Archive benchmark: decode throughput of the saver's RAR 2.0 reader on a generated mixed
 // corpus (and on any archives named on the command line, such as the content's media archive),
 // side by side with unar when installed, and our packer's ratio next to gzip -6 and xz -6.
-//   archive_bench [--mb N] [ARCHIVE...]
+//   archive_bench [--mb N] [ARCHIVE...]     (N = corpus size in MB, default 64; 0 = none)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -215,6 +215,18 @@ int main(int argc, char** argv) {
     entries.push_back({"corpus\\piece" + std::to_string(i) + ".bin", std::move(p), false});
   }
   WriteFile(work / "corpus.bin", corpus);
+  if (corpus.empty()) {  // --mb 0: only the archives named on the command line
+    std::printf("== decode throughput (MB/s of output per CPU second, best of several runs;\n"
+                "   unar's figure includes writing its files)\n");
+    for (const auto& path : extra) {
+      std::ifstream in(path, std::ios::binary);
+      Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      if (bytes.empty()) std::printf("%s: cannot read\n", path.c_str());
+      else DecodeRow(fs::path(path).filename().string().c_str(), bytes, path, work);
+    }
+    fs::remove_all(work);
+    return 0;
+  }
   std::printf("corpus: %.1f MB (text, mesh records, noise, 16-bit stereo audio, sparse)\n",
               corpus.size() / 1e6);
 
