@@ -15,6 +15,19 @@ UINT VertexStride(DWORD fvf) {
   }
 }
 
+void VertexBufferPool::ReleaseAll() {
+  for (int i = 0; i < vertexBufferCount; ++i) {
+    if (vertexSlots[i].buffer) vertexSlots[i].buffer->Release();
+    vertexSlots[i].buffer = nullptr;
+    vertexSlots[i].created = false;
+  }
+  for (int i = 0; i < indexBufferCount; ++i) {
+    if (indexSlots[i].buffer) indexSlots[i].buffer->Release();
+    indexSlots[i].buffer = nullptr;
+    indexSlots[i].created = false;
+  }
+}
+
 void VertexBufferPool::Init(IDirect3DDevice8* d, HWND) {
   if (!d) return;
   device = d;

@@ -37,6 +37,15 @@ class VertexBufferPool {
   IDirect3DDevice8* device = nullptr;
   D3DVIEWPORT8 viewport{};
 
+  VertexBufferPool() = default;
+  VertexBufferPool(const VertexBufferPool&) = delete;
+  VertexBufferPool& operator=(const VertexBufferPool&) = delete;
+  // Releases every buffer still held.
+  ~VertexBufferPool() { ReleaseAll(); }
+
+  // Releases every buffer at shutdown; slot numbers stay taken.
+  void ReleaseAll();
+
   // Stores the device and reads its viewport; a null device does nothing.
   void Init(IDirect3DDevice8* device, HWND window);
 

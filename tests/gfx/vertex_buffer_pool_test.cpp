@@ -156,6 +156,18 @@ TEST_F(PoolTest, FillIsBoundedByTheBuffer) {
   pool->UnlockVertexBuffer(slot);
 }
 
+TEST_F(PoolTest, ReleaseAllLetsGoOfEveryBuffer) {
+  const int before = device->LiveResources();
+  int slot = -1;
+  pool->CreateVertexBuffer(slot, 0x152, 4);
+  pool->CreateIndexBuffer(6);
+  EXPECT_EQ(device->LiveResources(), before + 2);
+  pool->ReleaseAll();
+  EXPECT_EQ(device->LiveResources(), before);
+  EXPECT_EQ(pool->vertexBufferCount, 1);  // slot numbers are never given back
+  EXPECT_EQ(pool->LockVertexBuffer(slot), nullptr);
+}
+
 TEST_F(PoolTest, IndexBuffersAreSixteenBitAndAlwaysNew) {
   const int a = pool->CreateIndexBuffer(6);
   const int b = pool->CreateIndexBuffer(3);
