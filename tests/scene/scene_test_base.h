@@ -33,14 +33,7 @@ class SceneTest : public ::testing::Test {
     if (scene) scene->ReleaseDeviceObjects(device.Get());
     scene.reset();
     textures.reset();
-    if (pool) {
-      // The saver's pool lives until the process ends; a test's pool hands its buffers back.
-      for (int i = 0; i < pool->vertexBufferCount; ++i)
-        if (pool->vertexSlots[i].buffer != nullptr) pool->vertexSlots[i].buffer->Release();
-      for (int i = 0; i < pool->indexBufferCount; ++i)
-        if (pool->indexSlots[i].buffer != nullptr) pool->indexSlots[i].buffer->Release();
-      pool.reset();
-    }
+    pool.reset();  // hands its buffers back
   }
 
   // Frames of `ms` milliseconds until the gates are open.
