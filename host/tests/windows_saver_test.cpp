@@ -3,6 +3,8 @@
 // recorded frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/win32.h"
 
 #include <cstdio>
@@ -174,16 +176,29 @@ TEST(SaverRunTest, FullScreenRecordsFramesAndEndsCleanly) {
     EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
   EXPECT_FALSE(FileExists(folder + "\\frame_000031.png"));
 
-  // The framework's own frame is a clear to opaque blue.
+  // The scene was drawn: the frame is neither the framework's blue nor mostly the scene's clear
+  // colour (0, 55, 0), and it has detail.
   int w = 0, h = 0, n = 0;
   unsigned char* pixels = stbi_load((folder + "\\frame_000030.png").c_str(), &w, &h, &n, 3);
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(w, 1024);
   EXPECT_EQ(h, 768);
-  const unsigned char* centre = pixels + (static_cast<std::size_t>(h / 2) * w + w / 2) * 3;
-  EXPECT_LE(centre[0], 8);
-  EXPECT_LE(centre[1], 8);
-  EXPECT_GE(centre[2], 247);
+  std::size_t clearColour = 0, blue = 0;
+  double sum = 0.0, sumSq = 0.0;
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* p = pixels + i * 3;
+    if (p[0] < 4 && p[1] > 50 && p[1] < 60 && p[2] < 4) ++clearColour;
+    if (p[0] < 8 && p[1] < 8 && p[2] > 247) ++blue;
+    const double y = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+    sum += y;
+    sumSq += y * y;
+  }
+  const double mean = sum / static_cast<double>(count);
+  const double deviation = std::sqrt(sumSq / static_cast<double>(count) - mean * mean);
+  EXPECT_LT(clearColour, count / 2);
+  EXPECT_LT(blue, count / 2);
+  EXPECT_GT(deviation, 10.0);
   stbi_image_free(pixels);
   RemoveFolder(folder);
 }
