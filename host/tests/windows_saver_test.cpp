@@ -315,7 +315,8 @@ TEST(SaverRunTest, TestWindowRecoversAfterLosingItsDeviceToAnotherWindow) {
   DestroyWindow(other);
   SetForegroundWindow(window);
   PumpFor(500);
-  EXPECT_TRUE(saver.WaitExit(60000)) << "frames did not resume";
+  // The whole scene draws in software here: allow its 150 frames plenty of time.
+  EXPECT_TRUE(saver.WaitExit(240000)) << "frames did not resume";
   std::string text;
   if (FILE* f = std::fopen(report.c_str(), "r")) {
     char line[256];
