@@ -42,7 +42,7 @@ std::string LangTable::Lookup(std::string_view key) const {
   for (std::size_t i = 0; i + 1 < count_; ++i) {
     const std::string& line = lines_[i];
     if (line.empty() || line[0] != '#') continue;
-    if (line.compare(1, wanted.size(), wanted) != 0 || line.size() - 1 < wanted.size()) continue;
+    if (line.compare(1, wanted.size(), wanted) != 0) continue;  // also fails when the line is shorter
     const std::size_t diff = line.size() > wanted.size() ? line.size() - wanted.size() : wanted.size() - line.size();
     if (diff <= 2) return lines_[i + 1];
   }
