@@ -144,7 +144,14 @@ TextureRef TextureTable::Create(int width, int height, int kind, bool reuse) {
   slot.kind = kind;
   slot.fromMemory = false;
 
-  HRESULT hr = CreateInto(slot, width, height);
+  slot.awaitingReset = false;
+  CreateTarget(slot);
+  result.index = index;
+  return result;
+}
+
+HRESULT TextureTable::CreateTarget(TextureSlot& slot) {
+  HRESULT hr = CreateInto(slot, slot.width, slot.height);
   if (FAILED(hr)) {
     const int side = std::min(128, maxTextureWidth);
     hr = CreateInto(slot, side, side);
@@ -155,8 +162,33 @@ TextureRef TextureTable::Create(int width, int height, int kind, bool reuse) {
     slot.depthSurface = nullptr;
     WarnNotLoaded(slot.name, hr);
   }
-  result.index = index;
-  return result;
+  return hr;
+}
+
+void TextureTable::ReleaseDeviceTargets() {
+  if (!device) return;
+  // A bound stage keeps its texture alive inside the device.
+  for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+  for (int i = 0; i < count; ++i) {
+    TextureSlot& slot = slots[i];
+    if (slot.kind == 0 || !slot.loaded) continue;
+    if (slot.texture) slot.texture->Release();
+    if (slot.depthSurface) slot.depthSurface->Release();
+    slot.texture = nullptr;
+    slot.depthSurface = nullptr;
+    slot.loaded = false;
+    slot.awaitingReset = true;
+  }
+}
+
+void TextureTable::RestoreDeviceTargets() {
+  if (!device) return;
+  for (int i = 0; i < count; ++i) {
+    TextureSlot& slot = slots[i];
+    if (!slot.awaitingReset) continue;
+    slot.awaitingReset = false;
+    CreateTarget(slot);
+  }
 }
 
 void TextureTable::SetTexture(DWORD stage, const TextureRef& ref) {
@@ -182,6 +214,7 @@ IDirect3DSurface8* TextureTable::GetSurfaceLevel(const TextureRef& ref, UINT lev
 void TextureTable::ReleaseAll() {
   for (int i = 0; i < count; ++i) {
     TextureSlot& slot = slots[i];
+    slot.awaitingReset = false;
     if (!slot.loaded) continue;
     if (slot.texture) {
       slot.texture->Release();

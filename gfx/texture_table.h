@@ -21,6 +21,7 @@ struct TextureSlot {
   int width = 0;
   int height = 0;
   int kind = 0;  // 1 render-target texture, 2 depth surface, 0 loaded image
+  bool awaitingReset = false;  // a target released for a device reset, made again after it
   D3DFORMAT format = D3DFMT_UNKNOWN;
 };
 
@@ -43,6 +44,11 @@ class TextureTable {
   // A depth slot's surface without a new reference, or the texture's level with one.
   IDirect3DSurface8* GetSurfaceLevel(const TextureRef& ref, UINT level);
   void ReleaseAll();
+  // Render targets and depth surfaces live in the default pool, which must be empty before the
+  // device can be reset: release them (and unbind every stage) before Reset, and make them again,
+  // in the same slots and at the same sizes, after it. Their contents are lost.
+  void ReleaseDeviceTargets();
+  void RestoreDeviceTargets();
 
   bool dxtSupported = false;
   D3DFORMAT displayFormat = D3DFMT_UNKNOWN;
@@ -57,6 +63,8 @@ class TextureTable {
  private:
   bool ValidSlot(int index) const { return index >= 0 && index < count; }
   HRESULT CreateInto(TextureSlot& slot, int width, int height);
+  // Creates a target slot's object at its size, or smaller when that is refused.
+  HRESULT CreateTarget(TextureSlot& slot);
   void WarnNotLoaded(const char* name, HRESULT error) const;
 };
 

@@ -13,6 +13,8 @@ void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT
 void HostAttachBufferPool(IDirect3DDevice8* device, HWND window) { gVertexBufferPool.Init(device, window); }
 
 void HostReleaseAllTextures() { gTextureTable.ReleaseAll(); }
+void HostReleaseDeviceTargets() { gTextureTable.ReleaseDeviceTargets(); }
+void HostRestoreDeviceTargets() { gTextureTable.RestoreDeviceTargets(); }
 
 void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device) {
   ShowLoadingScreen(device, app.overlay, gVertexBufferPool, app.log, [&] {

@@ -13,6 +13,9 @@ void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT
 void HostAttachBufferPool(IDirect3DDevice8* device, HWND window);
 // Shutdown releases every texture of the table.
 void HostReleaseAllTextures();
+// Around a device reset: render targets and depth surfaces released before, made again after.
+void HostReleaseDeviceTargets();
+void HostRestoreDeviceTargets();
 
 // The loading screen (presents twice; each present goes through app.PresentFrame).
 void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device);

@@ -91,7 +91,13 @@ void SaverFramework::FrameStep() {
     timing.CountReset();
     log.Write("Device was lost.");
     log.Write("Try to restore.");
-    device->Reset(&presentParams);
+    // Reset refuses while default-pool targets are alive; they stay released until it succeeds.
+    HostReleaseDeviceTargets();
+    if (FAILED(device->Reset(&presentParams))) {
+      log.Write("Reset failed; trying again next frame.");
+      return;
+    }
+    HostRestoreDeviceTargets();
     RestoreDeviceObjects(device);
     flipParity = 1;
     log.Write("Restore state to complete.");

@@ -184,4 +184,33 @@ TEST_F(TextureTableTest, ReleaseAllKeepsNamesAndCount) {
   EXPECT_EQ(device_->LiveResources(), 0);
 }
 
+TEST_F(TextureTableTest, TargetsStepAsideForADeviceResetAndComeBackInTheirSlots) {
+  InitOn(skv::RecordingAdapter::Default());
+  const auto bmp = SmallBmp();
+  const TextureRef image = table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "a.bmp", "T\\", true);
+  const TextureRef depth = table_->Create(256, 64, TextureTable::kDepthSurface, false);
+  const TextureRef target = table_->Create(256, 64, TextureTable::kRenderTarget, false);
+  table_->SetTexture(2, target);
+  device_->refuseResetWithDefaultPoolResources = true;
+  D3DPRESENT_PARAMETERS params = {};
+  EXPECT_TRUE(FAILED(device_->Reset(&params)));
+
+  table_->ReleaseDeviceTargets();
+  EXPECT_EQ(device_->LiveDefaultPoolResources(), 0);
+  EXPECT_EQ(device_->State().textures[2], nullptr);
+  EXPECT_TRUE(table_->slots[image.index].loaded) << "managed images survive a reset";
+  ASSERT_TRUE(SUCCEEDED(device_->Reset(&params)));
+
+  table_->RestoreDeviceTargets();
+  EXPECT_EQ(table_->count, 3);
+  EXPECT_TRUE(table_->slots[depth.index].loaded);
+  EXPECT_NE(table_->slots[depth.index].depthSurface, nullptr);
+  EXPECT_TRUE(table_->slots[target.index].loaded);
+  EXPECT_NE(table_->slots[target.index].texture, nullptr);
+  EXPECT_EQ(device_->LiveDefaultPoolResources(), 2);
+  // A second restore makes nothing more.
+  table_->RestoreDeviceTargets();
+  EXPECT_EQ(device_->LiveDefaultPoolResources(), 2);
+}
+
 }  // namespace

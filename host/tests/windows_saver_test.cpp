@@ -289,11 +289,9 @@ TEST(SaverRunTest, ConfigureShowsTheDialogAndASaverStartedMeanwhileDoesNothing) 
   RemoveFolder(folder);
 }
 
-// Disabled while a known fault stands: with the whole scene, the device is not recovered after a loss,
-// because the scene's render targets and depth surfaces (default pool) are still alive when the
-// framework calls Reset, so Reset fails and frames never resume. They must be released before Reset
-// and made again after it; then this test comes back.
-TEST(SaverRunTest, DISABLED_TestWindowRecoversAfterLosingItsDeviceToAnotherWindow) {
+// The scene's render targets and depth surfaces live in the default pool: they must step aside for
+// the reset and come back after it, or frames never resume.
+TEST(SaverRunTest, TestWindowRecoversAfterLosingItsDeviceToAnotherWindow) {
   SettingsOverride settings;
   settings.DesktopSizedDevice();
   const std::string report = TempFolder("skv_loss") + ".txt";

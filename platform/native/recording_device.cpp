@@ -435,7 +435,7 @@ HRESULT RecordingDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT f
       CheckCreate({D3DRTYPE_SURFACE, width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT});
   if (FAILED(hr)) return hr;
   *ppSurface = new RecordingSurface(this, std::make_shared<ImageLevel>(width, height, format), D3DUSAGE_RENDERTARGET,
-                                    D3DPOOL_DEFAULT, ms, nullptr);
+                                    D3DPOOL_DEFAULT, ms, nullptr, tracker_);
   return D3D_OK;
 }
 
@@ -449,7 +449,7 @@ HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DF
       CheckCreate({D3DRTYPE_SURFACE, width, height, 1, D3DUSAGE_DEPTHSTENCIL, format, D3DPOOL_DEFAULT});
   if (FAILED(hr)) return hr;
   *ppSurface = new RecordingSurface(this, std::make_shared<ImageLevel>(width, height, format), D3DUSAGE_DEPTHSTENCIL,
-                                    D3DPOOL_DEFAULT, ms, nullptr);
+                                    D3DPOOL_DEFAULT, ms, nullptr, tracker_);
   return D3D_OK;
 }
 

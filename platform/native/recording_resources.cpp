@@ -101,18 +101,28 @@ UINT LevelCountFor(UINT width, UINT height, UINT requested) {
 }  // namespace
 
 RecordingSurface::RecordingSurface(IDirect3DDevice8* device, std::shared_ptr<ImageLevel> image, DWORD usage,
-                                   D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample, IUnknown* container)
+                                   D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample, IUnknown* container,
+                                   std::shared_ptr<ResourceTracker> tracker)
     : device_(device),
       image_(std::move(image)),
       usage_(usage),
       pool_(pool),
       multiSample_(multiSample),
-      container_(container) {
+      container_(container),
+      tracker_(std::move(tracker)) {
   if (container_) container_->AddRef();
+  if (tracker_) {
+    ++tracker_->liveResources;
+    if (pool_ == D3DPOOL_DEFAULT) ++tracker_->liveDefaultPool;
+  }
 }
 
 RecordingSurface::~RecordingSurface() {
   if (container_) container_->Release();
+  if (tracker_) {
+    --tracker_->liveResources;
+    if (pool_ == D3DPOOL_DEFAULT) --tracker_->liveDefaultPool;
+  }
 }
 
 HRESULT RecordingSurface::GetDevice(IDirect3DDevice8** ppDevice) {

@@ -110,8 +110,11 @@ class ResourceBase : public RefCounted<Interface> {
 class RecordingSurface final : public RefCounted<IDirect3DSurface8> {
  public:
   // container: the texture this surface is a level of (held while the surface lives), or null.
+  // tracker: set for surfaces the application creates on its own (render targets, depth
+  // surfaces), which count as live resources; null for texture levels and the device's own.
   RecordingSurface(IDirect3DDevice8* device, std::shared_ptr<ImageLevel> image, DWORD usage, D3DPOOL pool,
-                   D3DMULTISAMPLE_TYPE multiSample, IUnknown* container);
+                   D3DMULTISAMPLE_TYPE multiSample, IUnknown* container,
+                   std::shared_ptr<ResourceTracker> tracker = nullptr);
   ~RecordingSurface() override;
 
   HRESULT GetDevice(IDirect3DDevice8** ppDevice) override;
@@ -133,6 +136,7 @@ class RecordingSurface final : public RefCounted<IDirect3DSurface8> {
   D3DPOOL pool_;
   D3DMULTISAMPLE_TYPE multiSample_;
   IUnknown* container_;
+  std::shared_ptr<ResourceTracker> tracker_;
   PrivateDataStore data_;
 };
 
