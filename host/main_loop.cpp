@@ -80,7 +80,10 @@ void SaverFramework::RunSaver() {
 void SaverFramework::FrameStep() {
   if (!device) return;
   float elapsed = frameClock.Advance(ReadTick());
-  if (recording.hasStep) elapsed = recording.stepMs;
+  if (recording.hasStep) {
+    elapsed = recording.stepMs;
+    framesPerSecond = static_cast<std::int32_t>(RecordedFrameRate(recording.stepMs));
+  }
 
   const HRESULT level = device->TestCooperativeLevel();
   if (level == D3DERR_DEVICELOST) {

@@ -106,6 +106,11 @@ RecordingOptions ParseRecordingOptions(const char* text) {
   return o;
 }
 
+std::uint32_t RecordedFrameRate(float stepMs) {
+  if (!(stepMs > 0.0f)) return 0;
+  return static_cast<std::uint32_t>(std::lround(1000.0 / static_cast<double>(stepMs)));
+}
+
 std::string ClockTextAt(std::uint32_t startSeconds, double sceneMs) {
   const std::uint64_t advanced = sceneMs > 0.0 ? static_cast<std::uint64_t>(sceneMs / 1000.0) : 0;
   const std::uint64_t t = (startSeconds + advanced) % 86400u;

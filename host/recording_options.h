@@ -1,6 +1,7 @@
 // Options for reproducible runs and recordings, given after the mode switch:
 //   --frames N         end cleanly (through Shutdown) after N presented frames
-//   --step MS          hand every frame this many milliseconds instead of the measured time
+//   --step MS          hand every frame this many milliseconds instead of the measured time; the
+//                      frame counter then shows the recorded rate, 1000 / MS, so frames repeat
 //   --seed N           the scene's random seed instead of the current time
 //   --clock HH:MM:SS   the overlay clock starts here and advances with scene time
 //   --capture DIR      write the back buffer as PNG into DIR before it is presented
@@ -32,6 +33,9 @@ struct RecordingOptions {
 
 // Reads the options from the text that follows the mode switch letter.
 RecordingOptions ParseRecordingOptions(const char* text);
+
+// The frame rate a recording with a fixed step shows: 1000 / stepMs, rounded; 0 for no step.
+std::uint32_t RecordedFrameRate(float stepMs);
 
 // The overlay clock text "HH:MM:SS" for a start time (seconds after midnight) advanced by the
 // scene time in milliseconds; wraps at midnight.

@@ -101,4 +101,12 @@ TEST(RecordingOptionsTest, ClockAdvancesWithSceneTimeAndWrapsAtMidnight) {
   for (const Case& c : cases) EXPECT_EQ(ClockTextAt(c.start, c.sceneMs), c.text);
 }
 
+TEST(RecordingOptionsTest, FixedStepShowsItsOwnFrameRate) {
+  EXPECT_EQ(RecordedFrameRate(40.0f), 25u);
+  EXPECT_EQ(RecordedFrameRate(30.0f), 33u);
+  EXPECT_EQ(RecordedFrameRate(0.5f), 2000u);
+  EXPECT_EQ(RecordedFrameRate(0.0f), 0u);
+  EXPECT_EQ(RecordedFrameRate(-5.0f), 0u);
+}
+
 }  // namespace

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/win32.h"
-
 #include <cstdio>
 #include <string>
+
+#include "host/tests/saver_process.h"
+#include "platform/win32.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -20,130 +20,7 @@
 
 namespace {
 
-constexpr char kClass[] = "Skarnvale 3D Screensaver";
-constexpr char kSettingsKey[] = "Software\\MORVANIX Studio\\Skarnvale 3D Screensaver";
-
-std::string BinFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s = path;
-  return s.substr(0, s.find_last_of("\\/"));
-}
-
-std::string TempFolder(const char* name) {
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string folder = std::string(temp) + name + "_" + std::to_string(GetCurrentProcessId());
-  return folder;
-}
-
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void RemoveFolder(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + found.cFileName).c_str());
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-// Dispatches this thread's messages for a while (a preview's parent must answer its child).
-void PumpFor(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  while (static_cast<LONG>(end - GetTickCount()) > 0) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(10);
-  }
-}
-
-// One run of the saver, started by this test and ended by it at the latest on destruction.
-class SaverProcess {
- public:
-  // With an output file, the saver's standard output goes there.
-  explicit SaverProcess(const std::string& arguments, const std::string& outputFile = "") {
-    std::string line = "\"";
-    line.append(BinFolder()).append("\\skarnvale.scr\" ").append(arguments);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    HANDLE output = INVALID_HANDLE_VALUE;
-    if (!outputFile.empty()) {
-      SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-      output = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-      startup.dwFlags = STARTF_USESTDHANDLES;
-      startup.hStdOutput = output;
-      startup.hStdError = output;
-    }
-    started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE, 0, nullptr,
-                              nullptr, &startup, &info_);
-    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
-  }
-  ~SaverProcess() {
-    if (!started_) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 99);
-    WaitForSingleObject(info_.hProcess, 5000);
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-  }
-  bool Started() const { return started_; }
-  // Waits for the process to end, dispatching this thread's messages meanwhile.
-  bool WaitExit(DWORD ms) {
-    const DWORD end = GetTickCount() + ms;
-    while (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-      if (static_cast<LONG>(end - GetTickCount()) <= 0) return false;
-      PumpFor(20);
-    }
-    return true;
-  }
-  DWORD ExitCode() {
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return code;
-  }
-  // The saver's top-level window, once it exists.
-  HWND WaitWindow(DWORD ms) {
-    const DWORD end = GetTickCount() + ms;
-    for (;;) {
-      if (HWND w = FindWindowA(kClass, nullptr)) return w;
-      if (static_cast<LONG>(end - GetTickCount()) <= 0 || WaitForSingleObject(info_.hProcess, 0) != WAIT_TIMEOUT)
-        return nullptr;
-      PumpFor(50);
-    }
-  }
-
- private:
-  PROCESS_INFORMATION info_ = {};
-  bool started_ = false;
-};
-
-// The saver's user settings for one test, put back afterwards.
-class SettingsOverride {
- public:
-  SettingsOverride() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
-  ~SettingsOverride() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
-  void Set(const char* name, DWORD value) {
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-  }
-  // A 1024 x 768 x 32 device without the desktop settings: the test window's device is then made
-  // at the virtual display's own size, the only full-screen size bare Xvfb grants.
-  void DesktopSizedDevice() {
-    Set("UseDesktopSettings", 1);  // flags: 1 = false
-    Set("Width", 1024);
-    Set("Height", 768);
-    Set("BitCount", 32);
-  }
-};
+using namespace skv_test;
 
 TEST(SaverProductTest, CarriesTheTextResources) {
   const std::string path = BinFolder() + "\\skarnvale.scr";

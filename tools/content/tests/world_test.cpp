@@ -105,3 +105,25 @@ TEST(World, FireModelIsUntexturedAndStandsItsHeight) {
 }
 
 }  // namespace
+
+
+namespace {
+
+// A flight that passes a brazier close by fills the screen with one flame for seconds: keep every
+// flight at least this far from both.
+TEST(World, FlightsKeepTheirDistanceFromTheBraziers) {
+  constexpr float kMinDistance = 190.0f;
+  const std::vector<world::Track> tracks = world::CameraTracks();
+  for (size_t t = 1; t < tracks.size(); ++t) {
+    const world::Track& tr = tracks[t];
+    const int segments = static_cast<int>((tr.keys.size() - 1) / 3);
+    for (int s = 0; s < segments; ++s)
+      for (int i = 0; i <= 60; ++i) {
+        const Vec3 p = world::TrackPoint(tr, s, i / 60.0f);
+        for (const Vec3& fire : {world::kFireLeft, world::kFireRight})
+          ASSERT_GE(Length(p - fire), kMinDistance) << tr.name << " segment " << s << " at " << i << "/60";
+      }
+  }
+}
+
+}  // namespace

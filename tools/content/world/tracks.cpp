@@ -80,8 +80,8 @@ std::vector<Track> CameraTracks() {
   {
     std::vector<Waypoint> orbit;
     for (int i = 0; i <= 4; ++i) {
-      float a = Radians(-70.0f + 35.0f * i);
-      orbit.push_back(At({-400 + 360 * std::cos(a), 170, -157 + 360 * std::sin(a)}, 1.3f, G));
+      float a = Radians(-60.0f + 30.0f * i);
+      orbit.push_back(At({-400 + 480 * std::cos(a), 170, -157 + 480 * std::sin(a)}, 1.3f, G));
     }
     tracks.push_back(Flight("gate orbit", orbit));
   }
@@ -91,10 +91,11 @@ std::vector<Track> CameraTracks() {
                                              Free({320, 110, -170}, 1.3f), At({400, 120, -215}, 1.0f, G)}));
   tracks.push_back(Flight("from the tunnel", {At({410, 150, -215}, 1.2f, G), At({360, 210, -130}, 1.4f, G),
                                               At({290, 270, -40}, 1.6f, G)}));
-  tracks.push_back(Flight("left brazier", {At({-230, 300, -640}, 1.2f, kFireLeft), At({-270, 270, -440}, 1.0f, kFireLeft),
-                                           At({-290, 250, -250}, 1.0f, G)}));
-  tracks.push_back(Flight("right brazier", {At({-230, 300, 330}, 1.2f, kFireRight), At({-270, 270, 120}, 1.0f, kFireRight),
-                                            At({-290, 250, -70}, 1.0f, G)}));
+  // The braziers framed from across the canyon, then the gate between them.
+  tracks.push_back(Flight("left brazier", {At({-60, 320, -620}, 1.2f, kFireLeft), At({-110, 300, -470}, 1.0f, kFireLeft),
+                                           At({-150, 260, -300}, 1.0f, G)}));
+  tracks.push_back(Flight("right brazier", {At({-60, 320, 305}, 1.2f, kFireRight), At({-110, 300, 155}, 1.0f, kFireRight),
+                                            At({-150, 260, -15}, 1.0f, G)}));
   tracks.push_back(Flight("canyon north", {At({-130, -120, 900}, 2.0f, B), At({-130, -60, 420}, 1.6f, B),
                                            At({-135, -10, 120}, 1.2f, B)}));
   tracks.push_back(Flight("canyon south", {At({-130, -100, -1100}, 2.0f, B), At({-130, -40, -720}, 1.6f, B),
@@ -102,8 +103,8 @@ std::vector<Track> CameraTracks() {
   tracks.push_back(Flight("crane", {At({-170, 70, -40}, 0.8f, G), At({-190, 220, -50}, 0.9f, G), At({-200, 440, -120}, 1.0f, G)}));
   tracks.push_back(Flight("along the battlements", {At({-320, 580, -620}, 1.6f, B), At({-320, 560, -160}, 1.6f, B),
                                                     At({-320, 580, 300}, 1.6f, B)}));
-  tracks.push_back(Flight("west ledge", {At({-330, 130, 360}, 1.2f, G), At({-320, 120, 10}, 1.1f, G),
-                                         At({-330, 120, -330}, 1.1f, G), At({-320, 140, -620}, 1.2f, G)}));
+  tracks.push_back(Flight("west ledge", {At({-200, 110, 360}, 1.2f, G), At({-200, 100, 10}, 1.1f, G),
+                                         At({-210, 100, -330}, 1.1f, G), At({-200, 120, -620}, 1.2f, G)}));
   {
     std::vector<Waypoint> spiral;
     for (int i = 0; i <= 4; ++i) {
@@ -113,7 +114,7 @@ std::vector<Track> CameraTracks() {
     tracks.push_back(Flight("spiral", spiral));
   }
   tracks.push_back(Flight("north side of the bridge", {At({110, 85, 160}, 1.2f, B), At({-40, 70, 110}, 1.0f, B),
-                                                        At({-200, 80, 90}, 1.0f, B), At({-320, 95, 40}, 1.2f, G)}));
+                                                        At({-200, 80, 90}, 1.0f, B), At({-260, 80, -20}, 1.2f, G)}));
   tracks.push_back(Flight("pull back", {At({-230, 170, -157}, 0.8f, G), At({0, 250, -110}, 1.6f, G),
                                         At({300, 400, 0}, 2.2f, G), At({560, 520, 100}, 2.4f, G)}));
   tracks.push_back(Flight("among the piers", {At({-110, -250, -420}, 1.2f, kArches), At({-140, -180, -260}, 1.0f, kArches),

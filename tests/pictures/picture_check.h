@@ -1,0 +1,43 @@
+// Reference pictures: a rendered picture is compared with a checked-in PNG at half size (a 2 x 2
+// box filter first, so single-pixel rasterisation differences between drivers wash out), within a
+// tolerance on the mean error and on the share of pixels that are far off. On a mismatch the
+// picture and a difference image are written beside the build for review; with
+// SKV_UPDATE_REFERENCES=1 in the environment the picture becomes the new reference instead.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
+};
+
+struct PictureTolerance {
+  double meanError = 2.5;     // mean absolute error over every channel, 0-255
+  int farError = 48;          // a pixel whose largest channel error exceeds this is far off
+  double farShare = 0.01;     // share of far-off pixels allowed
+};
+
+struct PictureDifference {
+  bool sameSize = false;
+  double meanError = 0.0;
+  double farShare = 0.0;
+  Picture image;  // per-pixel absolute error, amplified for viewing
+};
+
+bool LoadPicture(const std::string& path, Picture& picture);
+bool SavePicture(const std::string& path, const Picture& picture);
+// Halves both sides with a 2 x 2 box filter (an odd last row or column is dropped).
+Picture HalfSize(const Picture& picture);
+PictureDifference ComparePictures(const Picture& actual, const Picture& reference, const PictureTolerance& tolerance);
+bool WithinTolerance(const PictureDifference& difference, const PictureTolerance& tolerance);
+
+// Compares a full-size picture with the reference <name>.png. Returns an empty string when it
+// matches (or was stored as the new reference), otherwise what went wrong and where to look.
+std::string CheckAgainstReference(const Picture& fullSize, const std::string& name,
+                                  const PictureTolerance& tolerance = {});
+// The same for a PNG file on disk.
+std::string CheckFileAgainstReference(const std::string& path, const std::string& name,
+                                      const PictureTolerance& tolerance = {});
