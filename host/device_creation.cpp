@@ -111,6 +111,7 @@ int SaverFramework::CreateD3DDevice(HWND focusWindow) {
   HostAttachBufferPool(device, focusWindow);
   ApplyGammaRamp();
 
+  timing.MarkDeviceCreated();
   log.Write("Create D3D_Device Complete");
   RestoreDeviceObjects(device);
   log.Write("Init D3D_Device Complete");

@@ -112,6 +112,7 @@ void SaverFramework::FrameStep() {
 
   timing.BeginFrame();
   FrameMove(device, elapsed);
+  timing.MarkFrameMoved();
   sceneTimeMs += elapsed;
   Render(device);
   timing.EndFrame();

@@ -28,6 +28,10 @@ double CounterMs(std::int64_t delta) {
 
 }  // namespace
 
+void RunTiming::MarkDeviceCreated() {
+  if (deviceCreatedMs_ < 0.0) deviceCreatedMs_ = MsSinceProcessStart();
+}
+
 void RunTiming::MarkPresent(bool inFrameLoop) {
   if (firstPresentMs_ < 0.0) firstPresentMs_ = MsSinceProcessStart();
   if (inFrameLoop && firstFrameMs_ < 0.0) firstFrameMs_ = MsSinceProcessStart();
@@ -42,20 +46,41 @@ void RunTiming::BeginFrame() {
   previousFrameStart_ = frameStart_;
 }
 
+void RunTiming::MarkFrameMoved() { frameMoved_ = Counter(); }
+
+void RunTiming::MarkPresentCall() { presentCall_ = Counter(); }
+
 void RunTiming::EndFrame() {
-  const double ms = CounterMs(Counter() - frameStart_);
+  const std::int64_t end = Counter();
+  const double ms = CounterMs(end - frameStart_);
+  // The phases count only when both marks fell inside this frame.
+  if (frameMoved_ >= frameStart_ && presentCall_ >= frameMoved_) {
+    moveMsTotal_ += CounterMs(frameMoved_ - frameStart_);
+    renderMsTotal_ += CounterMs(presentCall_ - frameMoved_);
+    presentMsTotal_ += CounterMs(end - presentCall_);
+    ++phasedFrames_;
+  }
   workMsTotal_ += ms;
   if (ms > workMsMax_) workMsMax_ = ms;
   ++frames_;
 }
 
 void RunTiming::Report(std::FILE* out) const {
+  std::fprintf(out, "startup_to_device_ms %.1f\n", deviceCreatedMs_);
   std::fprintf(out, "startup_to_first_present_ms %.1f\n", firstPresentMs_);
   std::fprintf(out, "startup_to_first_frame_ms %.1f\n", firstFrameMs_);
+  if (deviceCreatedMs_ >= 0.0 && firstFrameMs_ >= 0.0)
+    std::fprintf(out, "device_to_first_frame_ms %.1f\n", firstFrameMs_ - deviceCreatedMs_);
   std::fprintf(out, "frames %llu\n", static_cast<unsigned long long>(frames_));
   if (frames_ > 0) {
     std::fprintf(out, "frame_work_mean_ms %.3f\n", workMsTotal_ / static_cast<double>(frames_));
     std::fprintf(out, "frame_work_max_ms %.3f\n", workMsMax_);
+  }
+  if (phasedFrames_ > 0) {
+    const double n = static_cast<double>(phasedFrames_);
+    std::fprintf(out, "frame_move_mean_ms %.3f\n", moveMsTotal_ / n);
+    std::fprintf(out, "render_mean_ms %.3f\n", renderMsTotal_ / n);
+    std::fprintf(out, "present_mean_ms %.3f\n", presentMsTotal_ / n);
   }
   if (intervals_ > 0)
     std::fprintf(out, "frame_interval_mean_ms %.3f\n", intervalMsTotal_ / static_cast<double>(intervals_));

@@ -261,6 +261,7 @@ void SaverFramework::PresentFrame(IDirect3DDevice8* d) {
     }
     if (due) CaptureBackBuffer(d, recording.captureDir, name);
   }
+  timing.MarkPresentCall();
   d->Present(nullptr, nullptr, nullptr, nullptr);
   timing.MarkPresent(inFrameLoop_);
 }

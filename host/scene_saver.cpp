@@ -11,8 +11,6 @@
 
 namespace {
 constexpr char kUseAdvLightValue[] = "UseAdvLight";
-constexpr DWORD kVertexShader11 = 0xFFFE0101;
-constexpr DWORD kPixelShader14 = 0xFFFF0104;
 
 // The music chain over the program's one sound system.
 skv::MusicChain& Music() {
@@ -54,7 +52,7 @@ void SceneSaver::ResetAppSettings() { useAdvLight = defaults.useAdvLight; }
 void SceneSaver::InitAppDialogControls(HWND dialog) {
   D3DCAPS8 caps = {};
   if (adapters.d3d) adapters.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
-  bumpSupported = caps.VertexShaderVersion >= kVertexShader11 && caps.PixelShaderVersion >= kPixelShader14;
+  bumpSupported = AdvancedLightingSupported(caps);
   bumpPath = bumpSupported && useAdvLight;
   CheckDlgButton(dialog, IDC_ADV_LIGHT, bumpPath ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(dialog, IDC_ADV_LIGHT), bumpSupported);

@@ -68,7 +68,7 @@ Scene::~Scene() = default;
 HRESULT Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
   D3DCAPS8 caps{};
   d->GetDeviceCaps(&caps);
-  bumpSupported = caps.VertexShaderVersion >= D3DVS_VERSION(1, 1) && caps.PixelShaderVersion >= D3DPS_VERSION(1, 4);
+  bumpSupported = AdvancedLightingSupported(caps);
 
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);

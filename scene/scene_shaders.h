@@ -5,6 +5,11 @@
 
 class AssetSource;
 
+// The shaders need vertex shaders 1.1 and pixel shaders 1.4.
+inline bool AdvancedLightingSupported(const D3DCAPS8& caps) {
+  return caps.VertexShaderVersion >= D3DVS_VERSION(1, 1) && caps.PixelShaderVersion >= D3DPS_VERSION(1, 4);
+}
+
 // Vertex constant registers.
 inline constexpr DWORD kVsWorldViewProj = 16;  // c16-c19: transpose(world * view * projection)
 inline constexpr DWORD kVsLightPosition = 32;  // object space, w = 1

@@ -2,13 +2,15 @@
 // and clock, so every run draws the same frames. Each recording is one saver process; the test
 // picks the frames that show a moment of the scene and compares them at half size within a
 // tolerance (see tests/pictures/picture_check.h for updating the references after a deliberate
-// change; look at every new picture before storing it).
+// change; look at every new picture before storing it). The configuration dialog and the About box
+// are taken from the screen as the saver's /c run shows them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/tests/saver_process.h"
+#include "resources/dialog_ids.h"
 #include "tests/pictures/picture_check.h"
 
 namespace {
@@ -85,5 +87,103 @@ INSTANTIATE_TEST_SUITE_P(Scene, ReferencePictureTest, ::testing::ValuesIn(kRecor
                          [](const ::testing::TestParamInfo<Recording>& info) {
                            return "Recording" + std::to_string(info.index);
                          });
+
+// The window as it stands on the screen, frame and caption included.
+Picture CaptureWindow(HWND window) {
+  Picture picture;
+  RECT r = {};
+  GetWindowRect(window, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return picture;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib && bits) {
+    HGDIOBJ previous = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    const auto* bgrx = static_cast<const std::uint8_t*>(bits);
+    for (std::size_t i = 0; i < picture.rgb.size() / 3; ++i) {
+      picture.rgb[3 * i] = bgrx[4 * i + 2];
+      picture.rgb[3 * i + 1] = bgrx[4 * i + 1];
+      picture.rgb[3 * i + 2] = bgrx[4 * i];
+    }
+    SelectObject(memory, previous);
+  }
+  if (dib) DeleteObject(dib);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return picture;
+}
+
+struct DialogSearch {
+  DWORD processId;
+  HWND except;
+  HWND found;
+};
+
+// A visible dialog of the process other than `except`, or null.
+HWND FindDialogOf(DWORD processId, HWND except) {
+  DialogSearch search{processId, except, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<DialogSearch*>(data);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        char cls[32] = {};
+        GetClassNameA(w, cls, sizeof cls);
+        if (pid == s->processId && w != s->except && IsWindowVisible(w) && std::string(cls) == "#32770") {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitDialogOf(DWORD processId, HWND except, DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    if (HWND w = FindDialogOf(processId, except)) return w;
+    PumpFor(100);
+  }
+  return nullptr;
+}
+
+TEST(DialogPictureTest, ConfigurationDialogAndAboutBoxMatchTheirReferences) {
+  SettingsOverride settings;  // the shipped defaults
+  SaverProcess saver("/c");
+  ASSERT_TRUE(saver.Started());
+  HWND dialog = WaitDialogOf(saver.ProcessId(), nullptr, 20000);
+  ASSERT_NE(dialog, nullptr);
+  PumpFor(1500);  // painted, bitmaps and all
+  PictureTolerance exact;
+  exact.halfSize = false;
+  std::string problem = CheckAgainstReference(CaptureWindow(dialog), "configuration_dialog", exact);
+  EXPECT_TRUE(problem.empty()) << problem;
+
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ABOUT, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_ABOUT)));
+  HWND about = WaitDialogOf(saver.ProcessId(), dialog, 10000);
+  ASSERT_NE(about, nullptr);
+  PumpFor(1500);
+  problem = CheckAgainstReference(CaptureWindow(about), "about_box", exact);
+  EXPECT_TRUE(problem.empty()) << problem;
+
+  PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  PumpFor(500);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_TRUE(saver.WaitExit(15000));
+}
 
 }  // namespace

@@ -84,6 +84,7 @@ class SaverProcess {
     CloseHandle(info_.hProcess);
   }
   bool Started() const { return started_; }
+  DWORD ProcessId() const { return info_.dwProcessId; }
   // Waits for the process to end, dispatching this thread's messages meanwhile.
   bool WaitExit(DWORD ms) {
     const DWORD end = GetTickCount() + ms;

@@ -113,7 +113,7 @@ std::string Describe(const PictureDifference& d, const PictureTolerance& t) {
 
 std::string CheckAgainstReference(const Picture& fullSize, const std::string& name,
                                   const PictureTolerance& tolerance) {
-  const Picture actual = HalfSize(fullSize);
+  const Picture actual = tolerance.halfSize ? HalfSize(fullSize) : fullSize;
   const std::string referencePath = std::string(SKV_REFERENCE_DIR) + "/" + name + ".png";
   if (UpdateRequested()) {
     if (!SavePicture(referencePath, actual)) return "cannot write the reference " + referencePath;

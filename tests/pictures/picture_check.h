@@ -1,5 +1,6 @@
-// Reference pictures: a rendered picture is compared with a checked-in PNG at half size (a 2 x 2
-// box filter first, so single-pixel rasterisation differences between drivers wash out), within a
+// Reference pictures: a rendered picture is compared with a checked-in PNG, by default at half size
+// (a 2 x 2 box filter first, so single-pixel rasterisation differences between drivers wash out;
+// screenshots of dialogs keep their full size so their text stays readable), within a
 // tolerance on the mean error and on the share of pixels that are far off. On a mismatch the
 // picture and a difference image are written beside the build for review; with
 // SKV_UPDATE_REFERENCES=1 in the environment the picture becomes the new reference instead.
@@ -18,6 +19,7 @@ struct PictureTolerance {
   double meanError = 2.5;     // mean absolute error over every channel, 0-255
   int farError = 48;          // a pixel whose largest channel error exceeds this is far off
   double farShare = 0.01;     // share of far-off pixels allowed
+  bool halfSize = true;       // compare (and store) at half size
 };
 
 struct PictureDifference {
@@ -34,7 +36,7 @@ Picture HalfSize(const Picture& picture);
 PictureDifference ComparePictures(const Picture& actual, const Picture& reference, const PictureTolerance& tolerance);
 bool WithinTolerance(const PictureDifference& difference, const PictureTolerance& tolerance);
 
-// Compares a full-size picture with the reference <name>.png. Returns an empty string when it
+// Compares a full-size picture with the reference <name>.png (halved first when the tolerance says so). Returns an empty string when it
 // matches (or was stored as the new reference), otherwise what went wrong and where to look.
 std::string CheckAgainstReference(const Picture& fullSize, const std::string& name,
                                   const PictureTolerance& tolerance = {});
