@@ -1,25 +1,48 @@
-// FrameMove with a full road (25 troops) over the small test world on the recording device.
+// FrameMove with a full road (25 troops) on the recording device: over the small test world, and
+// over the shipped content (build/content/media.rar, when the native build has made it) with its
+// full-size troop models.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gfx/vertex_buffer_pool.h"
 #include "platform/com_ptr.h"
+#include "scene/archive_assets.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fixtures.h"
 
 namespace {
 
-void BM_FrameMoveFullRoad(benchmark::State& state) {
+std::vector<char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The password line "media=..." of the archive-keys setting.
+std::string MediaPassword() {
+  std::ifstream in(SKV_ARCHIVE_KEYS);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("media=", 0) == 0) return line.substr(6);
+  return "";
+}
+
+void MarchFullRoad(benchmark::State& state, AssetSource& assets) {
   skv::ComPtr<skv::RecordingDevice> device(skv::RecordingDevice::Create());
-  MemoryAssets assets;
   RecordingTextures textures(device.Get());
   auto pool = std::make_unique<VertexBufferPool>();
   pool->Init(device.Get(), nullptr);
   auto scene = std::make_unique<Scene>();
   scene->RestoreDeviceObjects(device.Get());
   SceneServices services{&assets, &textures, pool.get()};
-  scene->InitScene(device.Get(), services, 1);
+  if (scene->InitScene(device.Get(), services, 1) != S_OK) {
+    state.SkipWithError("the scene did not set up");
+    return;
+  }
   scene->FrameMove(device.Get(), 20000.0f);  // gates open
   for (int i = 0; i < kTroopSlots; ++i) {
     Troop& t = scene->army.slots[i];
@@ -37,7 +60,24 @@ void BM_FrameMoveFullRoad(benchmark::State& state) {
   }
   scene->ReleaseDeviceObjects(device.Get());
 }
-BENCHMARK(BM_FrameMoveFullRoad)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameMoveFullRoadTestWorld(benchmark::State& state) {
+  MemoryAssets assets;
+  MarchFullRoad(state, assets);
+}
+BENCHMARK(BM_FrameMoveFullRoadTestWorld)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameMoveFullRoadShippedContent(benchmark::State& state) {
+  const std::vector<char> archive = ReadFile(SKV_MEDIA_ARCHIVE);
+  if (archive.empty()) {
+    state.SkipWithError("no " SKV_MEDIA_ARCHIVE ": build the native preset with content first");
+    return;
+  }
+  const std::string password = MediaPassword();
+  ArchiveAssetSource assets(archive.data(), static_cast<std::uint32_t>(archive.size()), password.c_str());
+  MarchFullRoad(state, assets);
+}
+BENCHMARK(BM_FrameMoveFullRoadShippedContent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
