@@ -79,6 +79,31 @@ void BM_FrameMoveFullRoadShippedContent(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMoveFullRoadShippedContent)->Unit(benchmark::kMicrosecond);
 
+// The scene's set-up over the shipped content, textures aside (the recording texture source only
+// notes their names; bench/texture_load_bench measures them): archive extraction, meshes and their
+// welding, animations, the map, tracks, shaders and the particles' warm-up.
+void BM_InitSceneShippedContent(benchmark::State& state) {
+  const std::vector<char> archive = ReadFile(SKV_MEDIA_ARCHIVE);
+  if (archive.empty()) {
+    state.SkipWithError("no " SKV_MEDIA_ARCHIVE ": build the native preset with content first");
+    return;
+  }
+  const std::string password = MediaPassword();
+  for (auto _ : state) {
+    skv::ComPtr<skv::RecordingDevice> device(skv::RecordingDevice::Create());
+    RecordingTextures textures(device.Get());
+    ArchiveAssetSource assets(archive.data(), static_cast<std::uint32_t>(archive.size()), password.c_str());
+    auto pool = std::make_unique<VertexBufferPool>();
+    pool->Init(device.Get(), nullptr);
+    auto scene = std::make_unique<Scene>();
+    scene->RestoreDeviceObjects(device.Get());
+    SceneServices services{&assets, &textures, pool.get()};
+    if (scene->InitScene(device.Get(), services, 1) != S_OK) state.SkipWithError("the scene did not set up");
+    scene->ReleaseDeviceObjects(device.Get());
+  }
+}
+BENCHMARK(BM_InitSceneShippedContent)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();
