@@ -22,14 +22,25 @@ std::vector<char> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The password line "media=..." of the archive-keys setting.
-std::string MediaPassword() {
-  std::ifstream in(SKV_ARCHIVE_KEYS);
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("media=", 0) == 0) return line.substr(6);
-  return "";
-}
+// The shipped media archive and its password (the "media=" line of the archive-keys setting).
+struct ShippedMedia {
+  std::vector<char> archive = ReadFile(SKV_MEDIA_ARCHIVE);
+  std::string password;
+  ShippedMedia() {
+    std::ifstream in(SKV_ARCHIVE_KEYS);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("media=", 0) == 0) password = line.substr(6);
+  }
+  // False, with the benchmark skipped, when the native build has not made the content.
+  bool Present(benchmark::State& state) const {
+    if (archive.empty()) state.SkipWithError("no " SKV_MEDIA_ARCHIVE ": build the native preset with content first");
+    return !archive.empty();
+  }
+  ArchiveAssetSource Assets() const {
+    return ArchiveAssetSource(archive.data(), static_cast<std::uint32_t>(archive.size()), password.c_str());
+  }
+};
 
 void MarchFullRoad(benchmark::State& state, AssetSource& assets) {
   skv::ComPtr<skv::RecordingDevice> device(skv::RecordingDevice::Create());
@@ -68,13 +79,9 @@ void BM_FrameMoveFullRoadTestWorld(benchmark::State& state) {
 BENCHMARK(BM_FrameMoveFullRoadTestWorld)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMoveFullRoadShippedContent(benchmark::State& state) {
-  const std::vector<char> archive = ReadFile(SKV_MEDIA_ARCHIVE);
-  if (archive.empty()) {
-    state.SkipWithError("no " SKV_MEDIA_ARCHIVE ": build the native preset with content first");
-    return;
-  }
-  const std::string password = MediaPassword();
-  ArchiveAssetSource assets(archive.data(), static_cast<std::uint32_t>(archive.size()), password.c_str());
+  const ShippedMedia media;
+  if (!media.Present(state)) return;
+  ArchiveAssetSource assets = media.Assets();
   MarchFullRoad(state, assets);
 }
 BENCHMARK(BM_FrameMoveFullRoadShippedContent)->Unit(benchmark::kMicrosecond);
@@ -83,16 +90,12 @@ BENCHMARK(BM_FrameMoveFullRoadShippedContent)->Unit(benchmark::kMicrosecond);
 // notes their names; bench/texture_load_bench measures them): archive extraction, meshes and their
 // welding, animations, the map, tracks, shaders and the particles' warm-up.
 void BM_InitSceneShippedContent(benchmark::State& state) {
-  const std::vector<char> archive = ReadFile(SKV_MEDIA_ARCHIVE);
-  if (archive.empty()) {
-    state.SkipWithError("no " SKV_MEDIA_ARCHIVE ": build the native preset with content first");
-    return;
-  }
-  const std::string password = MediaPassword();
+  const ShippedMedia media;
+  if (!media.Present(state)) return;
   for (auto _ : state) {
     skv::ComPtr<skv::RecordingDevice> device(skv::RecordingDevice::Create());
     RecordingTextures textures(device.Get());
-    ArchiveAssetSource assets(archive.data(), static_cast<std::uint32_t>(archive.size()), password.c_str());
+    ArchiveAssetSource assets = media.Assets();
     auto pool = std::make_unique<VertexBufferPool>();
     pool->Init(device.Get(), nullptr);
     auto scene = std::make_unique<Scene>();
