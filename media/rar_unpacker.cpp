@@ -113,11 +113,11 @@ SKV_HOT std::uint32_t RarUnpacker::GetBits(int bits) {
   return v;
 }
 
-SKV_HOT int RarUnpacker::DecodeSymbol(const DecodeTable& t) {
-  std::uint32_t b = Peek16() & 0xFFFE;
-  std::uint32_t quick = t.quick[b >> (16 - kQuickBits)];
+SKV_HOT int RarUnpacker::LookUpSymbol(const DecodeTable& t, std::uint32_t bits16, int* length) {
+  const std::uint32_t b = bits16 & 0xFFFE;
+  const std::uint32_t quick = t.quick[b >> (16 - kQuickBits)];
   if (quick) {
-    Consume(int(quick >> 9));
+    *length = int(quick >> 9);
     return int(quick & 0x1FF);
   }
   int k = kMaxCodeLength;
@@ -127,10 +127,17 @@ SKV_HOT int RarUnpacker::DecodeSymbol(const DecodeTable& t) {
       break;
     }
   }
-  Consume(k);
+  *length = k;
   std::uint32_t index = t.positions[k] + ((b - t.limits[k - 1]) >> (16 - k));
   if (index >= std::uint32_t(t.count)) index = 0;
   return t.symbols[index];
+}
+
+SKV_HOT int RarUnpacker::DecodeSymbol(const DecodeTable& t) {
+  int length = 0;
+  const int symbol = LookUpSymbol(t, Peek16(), &length);
+  Consume(length);
+  return symbol;
 }
 
 void RarUnpacker::BuildTable(DecodeTable& t, const std::uint8_t* lengths, int count) {
@@ -337,23 +344,10 @@ void RarUnpacker::RunMainLoop() {
     return v;
   };
   auto decode = [&](const DecodeTable& t) SKV_LAMBDA_HOT -> int {
-    std::uint32_t b = std::uint32_t(bits >> 48) & 0xFFFE;
-    std::uint32_t quick = t.quick[b >> (16 - kQuickBits)];
-    if (quick) {
-      consume(int(quick >> 9));
-      return int(quick & 0x1FF);
-    }
-    int k = kMaxCodeLength;
-    for (int i = kQuickBits + 1; i < kMaxCodeLength; ++i) {
-      if (b < t.limits[i]) {
-        k = i;
-        break;
-      }
-    }
-    consume(k);
-    std::uint32_t index = t.positions[k] + ((b - t.limits[k - 1]) >> (16 - k));
-    if (index >= std::uint32_t(t.count)) index = 0;
-    return t.symbols[index];
+    int length = 0;
+    const int symbol = LookUpSymbol(t, std::uint32_t(bits >> 48), &length);
+    consume(length);
+    return symbol;
   };
   load();
 

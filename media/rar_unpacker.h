@@ -49,6 +49,8 @@ class RarUnpacker {
   void Consume(int bits);
   std::uint32_t GetBits(int bits);
   int DecodeSymbol(const DecodeTable& table);
+  // The symbol that 16 look-ahead bits (the lowest one ignored) start with, and its code length.
+  static int LookUpSymbol(const DecodeTable& table, std::uint32_t bits16, int* length);
   static void BuildTable(DecodeTable& table, const std::uint8_t* lengths, int count);
   void ReadTables();
   void RunMainLoop();

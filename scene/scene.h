@@ -146,6 +146,10 @@ struct Scene {
   void SetView(IDirect3DDevice8* device, const D3DXVECTOR3& at);
   void PlaceGates();
   void DrawTroops(IDirect3DDevice8* device, bool bumpLit);
+  // Places each active troop's body, shield, weapon and wheels in slot order and hands each
+  // placed model to `draw` (the colour passes and the shadow mask's silhouettes).
+  template <class Draw>
+  void ForEachPlacedTroopModel(Draw&& draw);
   void AmbientPass(IDirect3DDevice8* device, EmdMesh& model, const D3DXMATRIX& world);
   void BumpPasses(IDirect3DDevice8* device, EmdMesh& model, int firstLight, int lastLight);
 };

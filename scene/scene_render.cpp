@@ -182,18 +182,8 @@ void Scene::BumpPasses(IDirect3DDevice8* d, EmdMesh& model, int firstLight, int 
   model.blendOn = false;
 }
 
-// Every active troop with its equipment and wheels, placed and drawn on the chosen path.
-void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
-  auto draw = [&](EmdMesh& model) {
-    if (bumpLit) {
-      d->SetPixelShader(shaders.ambientPixel);
-      AmbientPass(d, model, model.world);
-      BumpPasses(d, model, 1, lightCount - 1);
-      d->SetPixelShader(0);
-    } else {
-      model.Draw(d, frustum);
-    }
-  };
+template <class Draw>
+void Scene::ForEachPlacedTroopModel(Draw&& draw) {
   for (const Troop& t : army.slots) {
     if (!t.active || t.kind < 0 || t.kind >= kTroopKindCount) continue;
     EmdMesh& body = kindModels[t.kind];
@@ -213,6 +203,21 @@ void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
       draw(wheelModel);
     }
   }
+}
+
+// Every active troop with its equipment and wheels, placed and drawn on the chosen path.
+void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
+  auto draw = [&](EmdMesh& model) {
+    if (bumpLit) {
+      d->SetPixelShader(shaders.ambientPixel);
+      AmbientPass(d, model, model.world);
+      BumpPasses(d, model, 1, lightCount - 1);
+      d->SetPixelShader(0);
+    } else {
+      model.Draw(d, frustum);
+    }
+  };
+  ForEachPlacedTroopModel(draw);
 }
 
 HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
@@ -356,25 +361,7 @@ HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
     model.Draw(d, frustum);
     model.secondTextureOn = true;
   };
-  for (const Troop& t : army.slots) {
-    if (!t.active || t.kind < 0 || t.kind >= kTroopKindCount) continue;
-    EmdMesh& body = kindModels[t.kind];
-    PlaceTroop(body, t);
-    silhouette(body);
-    const bool armed = t.kind < kOrcKindCount;
-    if (armed && t.shield >= 0 && t.shield < kShieldKinds) {
-      PlaceShield(shieldModels[t.shield], body, roster.kinds[t.kind], t.shield);
-      silhouette(shieldModels[t.shield]);
-    }
-    if (armed && t.weapon >= 0 && t.weapon < kWeaponKinds) {
-      PlaceWeapon(weaponModels[t.weapon], body, roster.kinds[t.kind], t.weapon);
-      silhouette(weaponModels[t.weapon]);
-    }
-    for (int i = 0; i < t.wheelCount && i < kMaxWheels; ++i) {
-      PlaceWheel(wheelModel, t, i);
-      silhouette(wheelModel);
-    }
-  }
+  ForEachPlacedTroopModel(silhouette);
 
   // Fade the mask out towards the far end of the road: mask * quad alpha + quad * (1 - alpha).
   Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);

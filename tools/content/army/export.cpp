@@ -3,11 +3,12 @@
 #include <stdexcept>
 
 #include "tools/assetlib/asset_writers.h"
+#include "tools/content/core/emd_export.h"
 
 namespace skv::content::army {
 
 namespace {
-Float3 F3(Vec3 v) { return {v.x, v.y, v.z}; }
+Float3 F3(Vec3 v) { return ToFloat3(v); }
 Float16 F16(const Mat4& m) {
   Float16 f;
   for (int i = 0; i < 16; ++i) f[static_cast<size_t>(i)] = m.m[i];
@@ -17,18 +18,7 @@ Float16 F16(const Mat4& m) {
 
 std::vector<uint8_t> EmdBytes(const Rig& rig) {
   EmdFileDesc desc;
-  for (const Material& m : rig.model.materials) {
-    EmdMaterialDesc d;
-    d.ambient = F3(m.ambient);
-    d.diffuse = F3(m.diffuse);
-    d.specular = F3(m.specular);
-    d.power = 0.1f;
-    d.wrapU = m.wrapU ? 1 : 0;
-    d.wrapV = m.wrapV ? 1 : 0;
-    d.colourMap = m.colourMap;
-    d.secondMap = m.secondMap;
-    desc.materials.push_back(d);
-  }
+  for (const Material& m : rig.model.materials) desc.materials.push_back(ExportMaterial(m));
   for (const Bone& b : rig.bones) desc.bones.push_back({b.name, b.parent});
   for (size_t oi = 0; oi < rig.model.objects.size(); ++oi) {
     const Object& o = rig.model.objects[oi];
@@ -36,40 +26,21 @@ std::vector<uint8_t> EmdBytes(const Rig& rig) {
     od.name = o.name;
     for (size_t vi = 0; vi < o.vertices.size(); ++vi) {
       const Vertex& v = o.vertices[vi];
-      EmdPositionDesc p;
-      p.position = F3(v.position);
-      EmdNormalDesc n{F3(v.normal), {}};
+      EmdPositionDesc p = ExportVertex(v);
       if (rig.Skinned()) {
         // Bind rotations are identity: a bone-space value is the offset from the joint.
         for (const Influence& in : rig.skin[oi][vi]) {
           Vec3 joint = rig.bones[static_cast<size_t>(in.bone)].joint;
           p.influences.push_back({in.bone, in.weight, F3(v.position - joint)});
-          n.influences.push_back({in.bone, in.weight, F3(v.normal)});
+          p.normals[0].influences.push_back({in.bone, in.weight, F3(v.normal)});
         }
       }
-      p.normals.push_back(n);
-      p.coordSets = {{{v.uv0.x, v.uv0.y}}, {{v.uv1.x, v.uv1.y}}};
       od.positions.push_back(std::move(p));
     }
-    for (const FaceGroup& g : o.groups) {
-      EmdFaceGroupDesc gd;
-      gd.material = g.material;
-      gd.coords.resize(2);
-      for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
-        gd.positions.push_back({static_cast<int32_t>(g.indices[i]), static_cast<int32_t>(g.indices[i + 1]),
-                                static_cast<int32_t>(g.indices[i + 2])});
-        gd.normals.push_back({0, 0, 0});
-        gd.coords[0].push_back({0, 0, 0});
-        gd.coords[1].push_back({0, 0, 0});
-      }
-      od.faceGroups.push_back(std::move(gd));
-    }
+    for (const FaceGroup& g : o.groups) od.faceGroups.push_back(ExportFaceGroup(g));
     desc.objects.push_back(std::move(od));
   }
-  std::vector<uint8_t> out;
-  std::string error;
-  if (!WriteEmd(desc, out, &error)) throw std::runtime_error(rig.name + ".EMD: " + error);
-  return out;
+  return WriteEmdFile(desc, rig.name);
 }
 
 std::vector<uint8_t> EsaBytes(const Rig& rig) {

@@ -3,57 +3,25 @@
 #include <stdexcept>
 
 #include "tools/assetlib/asset_writers.h"
+#include "tools/content/core/emd_export.h"
 
 namespace skv::content::world {
 
 namespace {
-Float3 F3(Vec3 v) { return {v.x, v.y, v.z}; }
+Float3 F3(Vec3 v) { return ToFloat3(v); }
 }  // namespace
 
 std::vector<uint8_t> EmdBytes(const Model& model) {
   EmdFileDesc desc;
-  for (const Material& m : model.materials) {
-    EmdMaterialDesc d;
-    d.ambient = F3(m.ambient);
-    d.diffuse = F3(m.diffuse);
-    d.specular = F3(m.specular);
-    d.power = 0.1f;
-    d.wrapU = m.wrapU ? 1 : 0;
-    d.wrapV = m.wrapV ? 1 : 0;
-    d.colourMap = m.colourMap;
-    d.secondMap = m.secondMap;
-    desc.materials.push_back(d);
-  }
+  for (const Material& m : model.materials) desc.materials.push_back(ExportMaterial(m));
   for (const Object& o : model.objects) {
     EmdObjectDesc od;
     od.name = o.name;
-    // One position per vertex, each with its one normal and one entry in each coordinate set.
-    for (const Vertex& v : o.vertices) {
-      EmdPositionDesc p;
-      p.position = F3(v.position);
-      p.normals.push_back({F3(v.normal), {}});
-      p.coordSets = {{{v.uv0.x, v.uv0.y}}, {{v.uv1.x, v.uv1.y}}};
-      od.positions.push_back(std::move(p));
-    }
-    for (const FaceGroup& g : o.groups) {
-      EmdFaceGroupDesc gd;
-      gd.material = g.material;
-      gd.coords.resize(2);
-      for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
-        gd.positions.push_back({static_cast<int32_t>(g.indices[i]), static_cast<int32_t>(g.indices[i + 1]),
-                                static_cast<int32_t>(g.indices[i + 2])});
-        gd.normals.push_back({0, 0, 0});
-        gd.coords[0].push_back({0, 0, 0});
-        gd.coords[1].push_back({0, 0, 0});
-      }
-      od.faceGroups.push_back(std::move(gd));
-    }
+    for (const Vertex& v : o.vertices) od.positions.push_back(ExportVertex(v));
+    for (const FaceGroup& g : o.groups) od.faceGroups.push_back(ExportFaceGroup(g));
     desc.objects.push_back(std::move(od));
   }
-  std::vector<uint8_t> out;
-  std::string error;
-  if (!WriteEmd(desc, out, &error)) throw std::runtime_error(model.name + ".EMD: " + error);
-  return out;
+  return WriteEmdFile(desc, model.name);
 }
 
 std::vector<uint8_t> MapBytes(const std::vector<Model>& meshes, const std::vector<Placement>& placements) {
