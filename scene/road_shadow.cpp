@@ -36,5 +36,9 @@ void DrawRoadShadow(IDirect3DDevice8* d, VertexBufferPool& pool, int roadShadowS
   d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
   pool.SetStream(0, roadShadowSlot);
+  // The quad lies in the road's own plane: without a bias its depths and the road's, interpolated
+  // over different triangles, fight and cut the shadow into streaks.
+  d->SetRenderState(D3DRS_ZBIAS, kRoadShadowDepthBias);
   d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 4);
+  d->SetRenderState(D3DRS_ZBIAS, 0);
 }

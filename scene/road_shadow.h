@@ -12,6 +12,10 @@ D3DXMATRIX ShadowCameraView();
 // Covers exactly x -530..140 and z -200..-107 at the road height y = 34.
 D3DXMATRIX ShadowCameraProjection();
 
-// Multiplies the frame by one minus the mask (times the quad's fading colour) over the road.
+// The road shadow quad's depth bias (D3DRS_ZBIAS, 0-16): enough to win over the road beneath it.
+inline constexpr DWORD kRoadShadowDepthBias = 2;
+
+// Multiplies the frame by one minus the mask (times the quad's fading colour) over the road, drawn
+// with kRoadShadowDepthBias.
 void DrawRoadShadow(IDirect3DDevice8* device, VertexBufferPool& pool, int roadShadowSlot,
                     SceneTextureSource& textures, const TextureRef& mask);

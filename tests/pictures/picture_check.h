@@ -15,10 +15,13 @@ struct Picture {
   std::vector<std::uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
 };
 
+// The same build on the same packages draws the same bytes; the tolerance leaves room for another
+// processor's code paths in the software rasterizer, yet a wrong shadow on a few hundred pixels of
+// the half-size picture fails.
 struct PictureTolerance {
-  double meanError = 2.5;     // mean absolute error over every channel, 0-255
+  double meanError = 1.0;     // mean absolute error over every channel, 0-255
   int farError = 48;          // a pixel whose largest channel error exceeds this is far off
-  double farShare = 0.01;     // share of far-off pixels allowed
+  double farShare = 0.001;    // share of far-off pixels allowed
   bool halfSize = true;       // compare (and store) at half size
 };
 

@@ -28,8 +28,8 @@ TEST(PictureCheckTest, HalfSizeAveragesEachTwoByTwoBlockAndDropsAnOddEdge) {
 }
 
 TEST(PictureCheckTest, ToleranceCountsMeanErrorAndFarOffPixels) {
-  const PictureTolerance tolerance;  // mean 2.5, far > 48 on at most 1 %
-  const Picture reference = Flat(100, 100, 100);
+  const PictureTolerance tolerance;  // mean 1.0, far > 48 on at most 0.1 %
+  const Picture reference = Flat(200, 200, 100);
   struct Case {
     const char* what;
     int offset;        // added to every channel of every pixel
@@ -38,18 +38,18 @@ TEST(PictureCheckTest, ToleranceCountsMeanErrorAndFarOffPixels) {
   };
   const Case cases[] = {
       {"identical", 0, 0, true},
-      {"small uniform drift", 2, 0, true},
-      {"larger uniform drift", 4, 0, false},
-      {"a few far-off pixels", 0, 50, true},
-      {"a missing object", 0, 200, false},
+      {"small uniform drift", 1, 0, true},
+      {"larger uniform drift", 2, 0, false},
+      {"a few far-off pixels", 0, 30, true},
+      {"a wrong shadow", 0, 60, false},
   };
   for (const Case& c : cases) {
-    Picture actual = Flat(100, 100, static_cast<std::uint8_t>(100 + c.offset));
+    Picture actual = Flat(200, 200, static_cast<std::uint8_t>(100 + c.offset));
     for (int i = 0; i < c.farPixels; ++i) actual.rgb[static_cast<std::size_t>(3 * i)] = 255;
     const PictureDifference d = ComparePictures(actual, reference, tolerance);
     EXPECT_EQ(WithinTolerance(d, tolerance), c.within) << c.what << ": mean " << d.meanError << " far " << d.farShare;
   }
-  const PictureDifference resized = ComparePictures(Flat(100, 99, 100), reference, tolerance);
+  const PictureDifference resized = ComparePictures(Flat(200, 199, 100), reference, tolerance);
   EXPECT_FALSE(resized.sameSize);
   EXPECT_FALSE(WithinTolerance(resized, tolerance));
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/road_shadow.h"
 #include "tests/scene/scene_test_base.h"
 
 namespace {
@@ -136,6 +137,11 @@ TEST_F(SceneRenderTest, ArmyShadowIsDrawnIntoTheMaskAndLaidOverTheRoad) {
   EXPECT_EQ(road->primitiveCount, 4u);
   EXPECT_EQ(road->state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_ZERO));
   EXPECT_EQ(road->state.textures[0], textures->Texture(scene->shadowTarget.index));
+  // Lying in the road's plane, the quad needs a depth bias to win over the road; nothing else has one.
+  EXPECT_EQ(road->state.RenderState(D3DRS_ZBIAS), kRoadShadowDepthBias);
+  int biased = 0;
+  for (const DrawCall* d : draws) biased += d->state.RenderState(D3DRS_ZBIAS) != 0 ? 1 : 0;
+  EXPECT_EQ(biased, 1);
   // The mask's own clear: black, target only.
   bool maskCleared = false;
   for (const auto& c : device->Clears()) maskCleared |= c.flags == D3DCLEAR_TARGET && c.color == 0xFF000000u;
