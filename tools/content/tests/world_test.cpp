@@ -1,7 +1,11 @@
 // Checks of the world's geometry and camera tracks, without building any files: every track has
 // segments and stays out of the rock, the road starts in the gate passage with a long first
-// segment, the map's placements keep every mesh in world units, and the gates fit the swing.
+// segment, the map's placements keep every mesh in world units, the gates fit the swing, and the
+// camera flights keep the braziers at a distance.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -104,25 +108,34 @@ TEST(World, FireModelIsUntexturedAndStandsItsHeight) {
   EXPECT_NEAR(hi.y - lo.y, 55.7f, 0.01f);
 }
 
-}  // namespace
-
-
-namespace {
-
-// A flight that passes a brazier close by fills the screen with one flame for seconds: keep every
-// flight at least this far from both.
-TEST(World, FlightsKeepTheirDistanceFromTheBraziers) {
+// A flight that passes a brazier close by, or looks at one from near, fills the screen with one
+// flame for seconds: every flight keeps at least 190 units from both, and a brazier inside the
+// view (34 degrees either side of where the flight looks) is at least 320 units away.
+TEST(World, FlightsKeepTheBraziersAtADistance) {
   constexpr float kMinDistance = 190.0f;
+  constexpr float kMinDistanceInView = 320.0f;
+  const float viewCone = std::cos(0.6f);
   const std::vector<world::Track> tracks = world::CameraTracks();
   for (size_t t = 1; t < tracks.size(); ++t) {
     const world::Track& tr = tracks[t];
     const int segments = static_cast<int>((tr.keys.size() - 1) / 3);
-    for (int s = 0; s < segments; ++s)
+    for (int s = 0; s < segments; ++s) {
+      // A segment looks at its first key's target, or along its way without one.
+      const world::TrackKey& start = tr.keys[static_cast<size_t>(3 * s)];
       for (int i = 0; i <= 60; ++i) {
         const Vec3 p = world::TrackPoint(tr, s, i / 60.0f);
-        for (const Vec3& fire : {world::kFireLeft, world::kFireRight})
-          ASSERT_GE(Length(p - fire), kMinDistance) << tr.name << " segment " << s << " at " << i << "/60";
+        const Vec3 ahead = world::TrackPoint(tr, s, std::min(1.0f, i / 60.0f + 0.02f));
+        const Vec3 look = Normalize(start.hasTarget ? start.target - p : ahead - p);
+        for (const Vec3& fire : {world::kFireLeft, world::kFireRight}) {
+          const Vec3 to = fire - p;
+          const float distance = Length(to);
+          ASSERT_GE(distance, kMinDistance) << tr.name << " segment " << s << " at " << i << "/60";
+          const bool inView = Dot(Normalize(to), look) > viewCone;
+          ASSERT_TRUE(!inView || distance >= kMinDistanceInView)
+              << tr.name << " segment " << s << " at " << i << "/60: " << distance << " units, in view";
+        }
       }
+    }
   }
 }
 

@@ -80,8 +80,8 @@ std::vector<Track> CameraTracks() {
   {
     std::vector<Waypoint> orbit;
     for (int i = 0; i <= 4; ++i) {
-      float a = Radians(-60.0f + 30.0f * i);
-      orbit.push_back(At({-400 + 480 * std::cos(a), 170, -157 + 480 * std::sin(a)}, 1.3f, G));
+      float a = Radians(-36.0f + 18.0f * i);
+      orbit.push_back(At({-400 + 520 * std::cos(a), 170, -157 + 520 * std::sin(a)}, 1.3f, G));
     }
     tracks.push_back(Flight("gate orbit", orbit));
   }
@@ -91,11 +91,11 @@ std::vector<Track> CameraTracks() {
                                              Free({320, 110, -170}, 1.3f), At({400, 120, -215}, 1.0f, G)}));
   tracks.push_back(Flight("from the tunnel", {At({410, 150, -215}, 1.2f, G), At({360, 210, -130}, 1.4f, G),
                                               At({290, 270, -40}, 1.6f, G)}));
-  // The braziers framed from across the canyon, then the gate between them.
-  tracks.push_back(Flight("left brazier", {At({-60, 320, -620}, 1.2f, kFireLeft), At({-110, 300, -470}, 1.0f, kFireLeft),
-                                           At({-150, 260, -300}, 1.0f, G)}));
-  tracks.push_back(Flight("right brazier", {At({-60, 320, 305}, 1.2f, kFireRight), At({-110, 300, 155}, 1.0f, kFireRight),
-                                            At({-150, 260, -15}, 1.0f, G)}));
+  // A brazier framed from across the canyon, then the gate.
+  tracks.push_back(Flight("left brazier", {At({-20, 330, -700}, 1.2f, kFireLeft), At({40, 340, -520}, 1.0f, G),
+                                           At({-90, 260, -250}, 1.0f, G)}));
+  tracks.push_back(Flight("right brazier", {At({-20, 330, 385}, 1.2f, kFireRight), At({40, 340, 205}, 1.0f, G),
+                                            At({-90, 260, -65}, 1.0f, G)}));
   tracks.push_back(Flight("canyon north", {At({-130, -120, 900}, 2.0f, B), At({-130, -60, 420}, 1.6f, B),
                                            At({-135, -10, 120}, 1.2f, B)}));
   tracks.push_back(Flight("canyon south", {At({-130, -100, -1100}, 2.0f, B), At({-130, -40, -720}, 1.6f, B),
@@ -103,8 +103,8 @@ std::vector<Track> CameraTracks() {
   tracks.push_back(Flight("crane", {At({-170, 70, -40}, 0.8f, G), At({-190, 220, -50}, 0.9f, G), At({-200, 440, -120}, 1.0f, G)}));
   tracks.push_back(Flight("along the battlements", {At({-320, 580, -620}, 1.6f, B), At({-320, 560, -160}, 1.6f, B),
                                                     At({-320, 580, 300}, 1.6f, B)}));
-  tracks.push_back(Flight("west ledge", {At({-200, 110, 360}, 1.2f, G), At({-200, 100, 10}, 1.1f, G),
-                                         At({-210, 100, -330}, 1.1f, G), At({-200, 120, -620}, 1.2f, G)}));
+  tracks.push_back(Flight("across the canyon", {At({-40, 110, 360}, 1.2f, G), At({-40, 100, 10}, 1.1f, G),
+                                                At({-50, 100, -330}, 1.1f, G), At({-40, 120, -620}, 1.2f, G)}));
   {
     std::vector<Waypoint> spiral;
     for (int i = 0; i <= 4; ++i) {
