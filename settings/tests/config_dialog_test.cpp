@@ -15,23 +15,9 @@
 #include "settings/config_dialog.h"
 #include "settings/defaults_text.h"
 #include "settings/resource_text.h"
+#include "settings/tests/memory_store.h"
 
 namespace {
-
-class MemoryStore final : public SettingsStore {
- public:
-  std::map<std::string, std::uint32_t> values;
-  bool Open(bool) override { return true; }
-  bool ReadDword(const char* name, std::uint32_t& value) override {
-    auto it = values.find(name);
-    if (it == values.end()) return false;
-    value = it->second;
-    return true;
-  }
-  void WriteDword(const char* name, std::uint32_t value) override { values[name] = value; }
-  void Flush() override {}
-  void Close() override {}
-};
 
 class FakeHost final : public ConfigDialogHost {
  public:

@@ -5,25 +5,9 @@
 #include <map>
 #include <string>
 
+#include "settings/tests/memory_store.h"
+
 namespace {
-
-class MemoryStore final : public SettingsStore {
- public:
-  std::map<std::string, std::uint32_t> values;
-  bool failOpen = false;
-  int flushes = 0;
-
-  bool Open(bool) override { return !failOpen; }
-  bool ReadDword(const char* name, std::uint32_t& value) override {
-    auto it = values.find(name);
-    if (it == values.end()) return false;
-    value = it->second;
-    return true;
-  }
-  void WriteDword(const char* name, std::uint32_t value) override { values[name] = value; }
-  void Flush() override { ++flushes; }
-  void Close() override {}
-};
 
 SaverSettings Defaults() {
   SaverSettings s;
