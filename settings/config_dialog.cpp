@@ -137,19 +137,21 @@ INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
     handled = false;
     return 0;
   }
+  // A check box's click flips its setting and shows the new state.
+  auto toggle = [&](std::int32_t& flag) {
+    flag = !flag;
+    SetCheck(dialog, id, flag != 0);
+  };
   switch (id) {
     case IDC_SHOW_FPS:
-      s.showFps = !s.showFps;
-      SetCheck(dialog, id, s.showFps != 0);
+      toggle(s.showFps);
       break;
     case IDC_SHOW_TIME:
-      s.showTime = !s.showTime;
-      SetCheck(dialog, id, s.showTime != 0);
+      toggle(s.showTime);
       UpdateClockRadios(dialog);
       break;
     case IDC_EXIT_ON_MOUSE:
-      s.exitOnMouseMove = !s.exitOnMouseMove;
-      SetCheck(dialog, id, s.exitOnMouseMove != 0);
+      toggle(s.exitOnMouseMove);
       break;
     case IDC_CLOCK_24H:
     case IDC_CLOCK_12H:
@@ -157,18 +159,15 @@ INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
       UpdateClockRadios(dialog);
       break;
     case IDC_SFX:
-      s.sfx = !s.sfx;
-      SetCheck(dialog, id, s.sfx != 0);
+      toggle(s.sfx);
       UpdateVolumeEnabled(dialog);
       break;
     case IDC_MUSIC:
-      s.music = !s.music;
-      SetCheck(dialog, id, s.music != 0);
+      toggle(s.music);
       UpdateVolumeEnabled(dialog);
       break;
     case IDC_USE_DESKTOP:
-      s.useDesktopSettings = !s.useDesktopSettings;
-      SetCheck(dialog, id, s.useDesktopSettings != 0);
+      toggle(s.useDesktopSettings);
       Enable(dialog, IDC_MODE_LIST, s.useDesktopSettings == 0);
       break;
     case IDC_ABOUT:
