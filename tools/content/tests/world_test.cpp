@@ -74,14 +74,23 @@ TEST(World, PlacementsKeepMeshesInWorldUnits) {
   std::vector<Model> meshes = world::BuildMapGeometry();
   std::vector<world::Placement> places = world::PlaceMeshes(meshes);
   ASSERT_EQ(places.size(), meshes.size());
-  for (size_t i = 0; i < meshes.size(); ++i) {
+  std::vector<int> placed(meshes.size(), 0);
+  for (const world::Placement& place : places) {
+    ASSERT_GE(place.mesh, 0);
+    ASSERT_LT(static_cast<size_t>(place.mesh), meshes.size());
+    const Model& mesh = meshes[static_cast<size_t>(place.mesh)];
+    ++placed[static_cast<size_t>(place.mesh)];
     Vec3 lo, hi;
-    meshes[i].Bounds(lo, hi);
+    mesh.Bounds(lo, hi);
     // The loader scales to height / (box height) and centres the box on the position.
-    EXPECT_EQ(places[i].height / (hi.y - lo.y), 1.0f) << meshes[i].name;
-    EXPECT_GT(hi.y - lo.y, 0.0f) << meshes[i].name;
-    EXPECT_EQ(places[i].kind, 0) << meshes[i].name;
+    EXPECT_EQ(place.height / (hi.y - lo.y), 1.0f) << mesh.name;
+    EXPECT_GT(hi.y - lo.y, 0.0f) << mesh.name;
+    EXPECT_EQ(place.kind, 0) << mesh.name;
   }
+  EXPECT_EQ(std::count(placed.begin(), placed.end(), 1), static_cast<long>(meshes.size())) << "each mesh placed once";
+  // Drawn near to far: the road first, the lava floor last.
+  EXPECT_EQ(meshes[static_cast<size_t>(places.front().mesh)].name, "Road");
+  EXPECT_EQ(meshes[static_cast<size_t>(places.back().mesh)].name, "Bottom");
 }
 
 TEST(World, GateLeavesMeetAndSwingFree) {
