@@ -150,7 +150,7 @@ TextureRef TextureTable::Create(int width, int height, int kind, bool reuse) {
   return result;
 }
 
-HRESULT TextureTable::CreateTarget(TextureSlot& slot) {
+void TextureTable::CreateTarget(TextureSlot& slot) {
   HRESULT hr = CreateInto(slot, slot.width, slot.height);
   if (FAILED(hr)) {
     const int side = std::min(128, maxTextureWidth);
@@ -162,7 +162,6 @@ HRESULT TextureTable::CreateTarget(TextureSlot& slot) {
     slot.depthSurface = nullptr;
     WarnNotLoaded(slot.name, hr);
   }
-  return hr;
 }
 
 void TextureTable::ReleaseDeviceTargets() {

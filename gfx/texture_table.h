@@ -64,7 +64,7 @@ class TextureTable {
   bool ValidSlot(int index) const { return index >= 0 && index < count; }
   HRESULT CreateInto(TextureSlot& slot, int width, int height);
   // Creates a target slot's object at its size, or smaller when that is refused.
-  HRESULT CreateTarget(TextureSlot& slot);
+  void CreateTarget(TextureSlot& slot);
   void WarnNotLoaded(const char* name, HRESULT error) const;
 };
 

@@ -119,26 +119,5 @@ void VertexBufferPool::WriteScreenQuad(int slot, float x, float y, float width, 
                                        float u0, float v0, float u1, float v1) {
   if (slot < 0 || slot >= vertexBufferCount) return;
   if (vertexSlots[slot].stride != sizeof(ScreenVertex) || vertexSlots[slot].vertexCount < 4) return;
-  auto* quad = static_cast<ScreenVertex*>(LockVertexBuffer(slot));
-  if (!quad) return;
-  const float X = static_cast<float>(viewport.X);
-  const float Y = static_cast<float>(viewport.Y);
-  const float W = static_cast<float>(viewport.Width);
-  const float H = static_cast<float>(viewport.Height);
-  const float left = W * x + X;
-  const float right = W * (x + width) + X;
-  const float top = H * y + Y;
-  const float bottom = H * (y + height) + Y;
-  const float xs[4] = {left, left, right, right};
-  const float ys[4] = {bottom, top, bottom, top};
-  const float us[4] = {u0, u0, u1, u1};
-  const float vs[4] = {v1, v0, v1, v0};
-  for (int i = 0; i < 4; ++i) {
-    quad[i].x = xs[i];
-    quad[i].y = ys[i];
-    quad[i].diffuse = colour;
-    quad[i].u = us[i];
-    quad[i].v = vs[i];
-  }
-  UnlockVertexBuffer(slot);
+  FillScreenQuad(viewport, VertexBuffer(slot), x, y, width, height, colour, u0, v0, u1, v1);
 }

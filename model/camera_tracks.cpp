@@ -5,6 +5,7 @@
 #include "model/byte_reader.h"
 #include "model/camera_tracks.h"
 #include "model/file_block.h"
+#include "model/record_fields.h"
 #include "scene/geometry.h"
 
 namespace {
@@ -29,14 +30,10 @@ bool ReadTracks(ByteReader& r, CameraTrackSet* set) {
     }
     for (std::uint16_t k = 0; k < keyCount; ++k) {
       CameraKey key{};
-      key.position.x = r.F32();
-      key.position.y = r.F32();
-      key.position.z = r.F32();
+      key.position = ReadVec3(r);
       key.hasTarget = r.U8() == 1;
       if (key.hasTarget) {
-        key.target.x = r.F32();
-        key.target.y = r.F32();
-        key.target.z = r.F32();
+        key.target = ReadVec3(r);
       }
       key.speed = r.F32();
       key.pause = r.F32();

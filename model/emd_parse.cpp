@@ -5,6 +5,7 @@
 
 #include "model/byte_reader.h"
 #include "model/emd_mesh.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ constexpr std::uint64_t kInfluenceBytes = 20;
 constexpr std::uint64_t kMinGroupBytes = 4 + 4 + 4;
 constexpr std::uint64_t kFaceBytes = 24;  // position and normal triples
 constexpr std::uint64_t kTripleBytes = 12;
-
-void CopyName(char* dst, std::size_t cap, const char* src) {
-  std::strncpy(dst, src, cap - 1);
-  dst[cap - 1] = 0;
-}
-
-D3DXVECTOR3 ReadVec3(ByteReader& r) {
-  D3DXVECTOR3 v;
-  v.x = r.F32();
-  v.y = r.F32();
-  v.z = r.F32();
-  return v;
-}
 
 D3DCOLORVALUE ReadColour(ByteReader& r) {
   D3DCOLORVALUE c;
@@ -75,10 +63,10 @@ bool ReadMaterial(ByteReader& r, EmdMaterial& m, Failure* f) {
   const char* second = r.ZString(kMaxEmdTextureName);
   if (!r.ok()) return Fail(f, r, "a texture name is longer than 127 bytes");
   // Until LoadTextures runs, folder holds the file name and name the archive folder.
-  CopyName(m.colourMap.folder, sizeof m.colourMap.folder, first);
-  CopyName(m.colourMap.name, sizeof m.colourMap.name, "Texture\\");
-  CopyName(m.secondMap.folder, sizeof m.secondMap.folder, second);
-  CopyName(m.secondMap.name, sizeof m.secondMap.name, "Texture\\");
+  CopyName(m.colourMap.folder, first);
+  CopyName(m.colourMap.name, "Texture\\");
+  CopyName(m.secondMap.folder, second);
+  CopyName(m.secondMap.name, "Texture\\");
   m.colourMap.index = m.secondMap.index = -1;
   return true;
 }
@@ -256,7 +244,7 @@ bool WeldObject(EmdObject& obj, const std::vector<StagedGroup>& staged) {
 
 bool ReadObject(ByteReader& r, const std::vector<EmdMaterial>& materials, std::int32_t boneCount,
                 EmdObject& obj, Failure* f) {
-  CopyName(obj.name, sizeof obj.name, r.ZString(kMaxEmdName));
+  CopyName(obj.name, r.ZString(kMaxEmdName));
   const std::uint32_t positions = r.U32();
   if (!r.ok()) return Fail(f, r, "an object name is longer than 63 bytes");
   if (positions > static_cast<std::uint32_t>(kMaxObjectPositions) || !r.Fits(positions, kMinPositionBytes))
@@ -339,7 +327,7 @@ HRESULT ParseEmdInto(const void* data, std::size_t size, EmdMesh& mesh, Failure*
   if (!r.Fits(boneCount, kMinBoneBytes)) return Fail(f, r, "bone count exceeds the file"), E_FAIL;
   std::vector<EmdBone> bones(boneCount);
   for (EmdBone& b : bones) {
-    CopyName(b.name, sizeof b.name, r.ZString(kMaxEmdName));
+    CopyName(b.name, r.ZString(kMaxEmdName));
     b.parent = r.I32();
     D3DXMatrixIdentity(&b.matrix);
   }

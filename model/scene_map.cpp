@@ -10,25 +10,13 @@
 #include "model/byte_reader.h"
 #include "model/clip_time.h"
 #include "model/file_block.h"
+#include "model/record_fields.h"
 #include "model/texture_provider.h"
 #include "scene/geometry.h"
 
 namespace {
 
 constexpr char kMeshFolder[] = "Meshes\\";
-
-void CopyName(char* dst, const char* src) {
-  std::strncpy(dst, src, kMapNameField - 1);
-  dst[kMapNameField - 1] = 0;
-}
-
-D3DXVECTOR3 ReadVec3(ByteReader& r) {
-  D3DXVECTOR3 v;
-  v.x = r.F32();
-  v.y = r.F32();
-  v.z = r.F32();
-  return v;
-}
 
 void ReadPlacement(ByteReader& r, MapPlacement& p) {
   p.position = ReadVec3(r);

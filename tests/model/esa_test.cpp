@@ -127,19 +127,14 @@ TEST(Esa, SlerpEndsGiveTheKeysExactly) {
 TEST(Esa, WeightedSkinningSumsTheBoneTransforms) {
   EmdFileDesc desc;
   for (int b = 0; b < 4; ++b) desc.bones.push_back({BoneName(b), -1});
-  EmdObjectDesc obj;
+  std::vector<EmdPositionDesc> positions;
   for (int i = 0; i < 3; ++i) {
     EmdPositionDesc pos = Position({9, 9, 9});
     pos.influences = {{2, 0.25f, {1, 0, 0}}, {3, 0.75f, {0, 2, 0}}};
     pos.normals[0].influences = {{2, 0.25f, {0, 0, 1}}, {3, 0.75f, {1, 0, 0}}};
-    obj.positions.push_back(pos);
+    positions.push_back(pos);
   }
-  EmdFaceGroupDesc g;
-  g.positions = {{0, 1, 2}};
-  g.normals = {{0, 0, 0}};
-  g.coords = {{{0, 0, 0}}};
-  obj.faceGroups.push_back(g);
-  desc.objects.push_back(obj);
+  desc.objects.push_back(TriangleObject(positions));
   EmdMesh mesh;
   const std::vector<std::uint8_t> bytes = EmdBytes(desc);
   ASSERT_EQ(ParseEmd(bytes.data(), bytes.size(), mesh), S_OK);
@@ -167,21 +162,16 @@ TEST(Esa, WeightedSkinningSumsTheBoneTransforms) {
 TEST(Esa, ZeroSkinnedPositionKeepsTheBufferValue) {
   EmdFileDesc desc;
   desc.bones = {{"b", -1}};
-  EmdObjectDesc obj;
+  std::vector<EmdPositionDesc> positions;
   for (int i = 0; i < 3; ++i) {
     EmdPositionDesc pos = Position({float(i + 1), 2, 3});
     if (i == 0) {
       pos.influences = {{0, 1.0f, {0, 0, 0}}};  // lands on the origin
       pos.normals[0].influences = {{0, 1.0f, {0, 0, 0}}};
     }
-    obj.positions.push_back(pos);
+    positions.push_back(pos);
   }
-  EmdFaceGroupDesc g;
-  g.positions = {{0, 1, 2}};
-  g.normals = {{0, 0, 0}};
-  g.coords = {{{0, 0, 0}}};
-  obj.faceGroups.push_back(g);
-  desc.objects.push_back(obj);
+  desc.objects.push_back(TriangleObject(positions));
   EmdMesh mesh;
   const std::vector<std::uint8_t> bytes = EmdBytes(desc);
   ASSERT_EQ(ParseEmd(bytes.data(), bytes.size(), mesh), S_OK);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/asset_source.h"
@@ -54,6 +55,19 @@ inline EmdPositionDesc Position(Float3 p, Float3 n = {0, 1, 0}, int coordSets = 
   pos.normals.push_back(EmdNormalDesc{n, {}});
   for (int s = 0; s < coordSets; ++s) pos.coordSets.push_back({Float2{0.25f * (s + 1), 0.5f}});
   return pos;
+}
+
+// An object of one triangle over its first three positions: one face group with `coordSets`
+// coordinate sets.
+inline EmdObjectDesc TriangleObject(std::vector<EmdPositionDesc> positions, int coordSets = 1) {
+  EmdObjectDesc obj;
+  obj.positions = std::move(positions);
+  EmdFaceGroupDesc g;
+  g.positions = {{0, 1, 2}};
+  g.normals = {{0, 0, 0}};
+  g.coords.assign(static_cast<std::size_t>(coordSets), {{0, 0, 0}});
+  obj.faceGroups.push_back(g);
+  return obj;
 }
 
 // An axis-aligned box object: eight corner positions and twelve faces in one group.
