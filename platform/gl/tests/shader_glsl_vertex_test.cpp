@@ -128,7 +128,7 @@ const FormulaCase kFormulaCases[] = {
      "mov a0.x, v9.w\nmov oT2, c[a0.x + 3]\nm4x4 oT3, v0, c[a0.x + 0]\nmov a0.x, v9.y\nmov oT4, c[a0.x]",
      {{2, -0.5f, 0.62f, -1}, {1, -1, -0.5f, 1}, {0, 0, 0, 0},
       {0.5f * 22.75f + 1.25f * 10.875f + 2 * 1.45f + 1, 0, 0, 0}, {0, 0, 0, 0}}, 1e-5f},
-    {"oFog takes x", "mov oFog, v1.y\nmov oT0, v1", {{3, 0.25f, -0.5f, 2}}, 0},
+    {"oFog takes x", "mov oFog, v1.y\nmov oPts, v0.x\nmov oT0, v1", {{3, 0.25f, -0.5f, 2}}, 0},
 };
 
 TEST(ShaderGlslVertex, FamiliesMatchTheDocumentedFormulas) {
