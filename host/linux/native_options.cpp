@@ -89,6 +89,8 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
     } else if (name == "size") {
       if (takeValue() && !ReadSize(value, o.width, o.height))
         problem("option " + arg + " takes WIDTHxHEIGHT (16 to 16384), not \"" + value + "\"; the default is kept");
+    } else if (name == "log") {
+      if (takeValue()) o.logFile = value;
     } else if (name == "help" || name == "h") {
       o.help = true;
     } else if (name == "fps") {
@@ -161,5 +163,6 @@ const char* NativeUsage() {
          "            --music | --no-music  --volume 0-100  --gamma 10-200\n"
          "recordings: --frames N  --step MS  --seed N  --clock HH:MM:SS  --capture DIR\n"
          "            --capture-every K  --timing\n"
+         "diagnostics: --log FILE (the run's checkpoints)\n"
          "Escape or closing the window ends it; so do SIGTERM, SIGINT and SIGHUP.\n";
 }

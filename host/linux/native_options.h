@@ -10,6 +10,7 @@
 //   --music / --no-music  --volume 0-100  --gamma 10-200 (percent)
 // Recordings, as in the Windows build: --frames N --step MS --seed N --clock HH:MM:SS
 //   --capture DIR --capture-every K --timing
+// Diagnostics: --log FILE writes the run's checkpoints (device, loading, sound, shutdown) there.
 // Every option may start with one dash or two (XScreenSaver passes one). A bad value or an unknown
 // option leaves a message in `problems` and changes nothing.
 #pragma once
@@ -30,6 +31,7 @@ struct NativeOptions {
   int width = 1024;
   int height = 768;
   bool help = false;
+  std::string logFile;
 
   std::optional<ClockChoice> clock;
   std::optional<bool> showFps;

@@ -51,7 +51,9 @@ NativeSaver::NativeSaver(NativeOptions options)
   useAdvLight_ = defaults_.useAdvLight;
   ApplyOptions(options_, settings_, useAdvLight_);
   ApplySceneOverlayLayout(overlay_);
-  log_.enabled = false;  // as in the shipped Windows saver
+  // Off unless asked for, as in the shipped Windows saver.
+  log_.enabled = !options_.logFile.empty();
+  if (log_.enabled) log_.Open(options_.logFile.c_str());
 }
 
 NativeSaver::~NativeSaver() { Shutdown(); }
@@ -68,6 +70,7 @@ int NativeSaver::Run() {
     LoadScene();
   }
   if (!StopRequested()) StartSound();
+  log_.Write(StopRequested() ? "Loading stopped." : "All Data Was Loaded.");
 
   inFrameLoop_ = true;
   lastTick_ = rateWindowStart_ = display_.Ticks();
@@ -109,6 +112,7 @@ bool NativeSaver::CreateDevice() {
   gVertexBufferPool.Init(device_, nullptr);
   SetGamma(device_, settings_.gamma, false);
   timing_.MarkDeviceCreated();
+  log_.Write("Create D3D_Device Complete");
 
   scene_.useAdvLight = useAdvLight_;
   scene_.RestoreDeviceObjects(device_);
@@ -200,7 +204,11 @@ void NativeSaver::Shutdown() {
   if (shutdownDone_) return;
   shutdownDone_ = true;
   music_.ShutdownSound();
-  if (device_) SetGamma(device_, 100, true);
+  log_.Write("Sound closed.");
+  if (device_) {
+    SetGamma(device_, 100, true);
+    log_.Write("Gamma restored.");
+  }
   gTextureTable.ReleaseAll();
   if (device_) scene_.ReleaseDeviceObjects(device_);
   if (device_) device_->Release();
@@ -208,4 +216,5 @@ void NativeSaver::Shutdown() {
   if (d3d_) d3d_->Release();
   d3d_ = nullptr;
   display_.Close();
+  log_.Close();
 }
