@@ -25,6 +25,7 @@ void DeviceTest::SetUp() {
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetVertexShader(kScreenFvf);
     device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
 }
 
 void DeviceTest::TearDown() {
