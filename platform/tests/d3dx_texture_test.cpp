@@ -245,6 +245,27 @@ TEST(D3dxTextureFromFile, DeviceFailuresAndBadDataAreReported) {
   EXPECT_EQ(device->LiveResources(), 0);
 }
 
+// A TGA cut short would decode with its missing pixels black; it is refused like a cut JPEG, raw
+// or run-length packed, while the whole file still loads.
+TEST(D3dxTextureFromFile, TgaCutShortIsRefused) {
+  ComPtr<RecordingDevice> device(RecordingDevice::Create());
+  const std::vector<uint8_t> raw = skv::test::MakeTga32(4, 4, Flat(4, 4, 10, 20, 30, 40));
+  // The same 4 x 4 picture run-length packed: two runs of 8 equal pixels.
+  std::vector<uint8_t> packed(raw.begin(), raw.begin() + 18);
+  packed[2] = 10;
+  for (int run = 0; run < 2; ++run) packed.insert(packed.end(), {0x87, 30, 20, 10, 40});
+  for (const std::vector<uint8_t>* whole : {&raw, static_cast<const std::vector<uint8_t>*>(&packed)}) {
+    ComPtr<IDirect3DTexture8> texture;
+    ASSERT_EQ(Load(device.Get(), *whole, D3DFMT_UNKNOWN, texture.Put()), D3D_OK);
+    for (std::size_t cut : {std::size_t{1}, std::size_t{4}}) {
+      const std::vector<uint8_t> shortFile(whole->begin(), whole->end() - static_cast<std::ptrdiff_t>(cut));
+      IDirect3DTexture8* none = nullptr;
+      EXPECT_EQ(Load(device.Get(), shortFile, D3DFMT_UNKNOWN, &none), D3DXERR_INVALIDDATA) << cut;
+      EXPECT_EQ(none, nullptr);
+    }
+  }
+}
+
 TEST(D3dxTextureFromFile, DefaultPoolTexturesAreFilledThroughASystemMemoryCopy) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   const std::vector<uint8_t> tga = skv::test::MakeTga32(2, 2, Flat(2, 2, 1, 2, 3, 4));
