@@ -1,6 +1,7 @@
 #include "host/linux/native_saver.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "gfx/texture_table.h"
@@ -136,6 +137,17 @@ void NativeSaver::LoadScene() {
 void NativeSaver::StartSound() {
   skv::SoundSettings sound;
   sound.music = settings_.music != 0;
+  // In XScreenSaver's windows one process runs per screen: the first one plays the music.
+  const bool hack = options_.display == DisplayTarget::Root || options_.display == DisplayTarget::WindowId;
+  if (sound.music && hack) {
+    const char* display = std::getenv("DISPLAY");
+    if (!musicLock_.TryAcquire(display ? display : "")) {
+      sound.music = false;
+      log_.Write("Music plays on another screen.");
+    } else {
+      log_.Write("Music plays on this screen.");
+    }
+  }
   sound.sfx = settings_.sfx != 0;
   sound.musicVolume = static_cast<DWORD>(settings_.musicVolume);
   music_.InitSound(sound, nullptr, &FindCarriedSound, [this](const char* line) { log_.Write(line); });

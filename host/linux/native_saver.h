@@ -8,6 +8,7 @@
 
 #include "gfx/overlay.h"
 #include "host/linux/linked_sound_library.h"
+#include "host/linux/music_lock.h"
 #include "host/linux/native_options.h"
 #include "host/linux/sdl_display.h"
 #include "host/run_log.h"
@@ -62,6 +63,7 @@ class NativeSaver {
   std::unique_ptr<StoppableAssets> assets_;
   std::unique_ptr<TableTextureSource> textures_;
 
+  MusicLock musicLock_;
   LinkedSoundLibrary soundLibrary_;
   skv::SoundSystem sound_{soundLibrary_};
   skv::MusicChain music_{sound_};
