@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -78,6 +79,23 @@ class XWindowTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+  }
+
+  // A top-level window by its title.
+  static Window FindWindowNamed(const char* title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display_, children[i], &name) && name) {
+        if (std::string(name) == title) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
   }
 
   static void EndCleanly(ProgramProcess& program, const std::string& log) {
@@ -154,6 +172,42 @@ TEST_F(XWindowTest, OnlyOneScreenPlaysTheMusic) {
   for (const std::string& log : logs) players += ReadText(log).find("Music plays on this screen.") != std::string::npos;
   EXPECT_EQ(players, 1);
   for (std::size_t i = 0; i < programs.size(); ++i) EndCleanly(*programs[i], logs[i]);
+}
+
+// The program's own window: Escape ends it, and so does closing the window (the window manager's
+// WM_DELETE_WINDOW message, which the test sends itself: the virtual display has no manager).
+TEST_F(XWindowTest, OwnWindowEndsOnEscapeAndOnClose) {
+  for (const bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "closing the window");
+    const std::string folder = FreshFolder("skv_own_window");
+    const std::string log = folder + "/run.txt";
+    ProgramProcess program({"--window", "--size", "320x240", "--log", log}, SilentAudio());
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
+    const Window w = FindWindowNamed("Skarnvale 3D");
+    ASSERT_NE(w, 0u);
+    if (byEscape) {
+      XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+      XSync(display_, False);
+      ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    } else {
+      XEvent close = {};
+      close.xclient.type = ClientMessage;
+      close.xclient.window = w;
+      close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+      close.xclient.format = 32;
+      close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+      close.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display_, w, False, NoEventMask, &close);
+      XSync(display_, False);
+    }
+    int code = -1;
+    ASSERT_TRUE(program.Wait(kGuardSeconds, &code));
+    EXPECT_EQ(code, 0);
+    const std::string text = ReadText(log);
+    EXPECT_NE(text.find("Sound closed."), std::string::npos) << text;
+    EXPECT_NE(text.find("Log finished"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
