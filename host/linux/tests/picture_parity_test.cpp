@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/linux/direct3d_factory.h"
 #include "host/linux/tests/program_process.h"
 #include "tests/pictures/picture_check.h"
 
@@ -50,7 +49,6 @@ const Recording kRecordings[] = {
 class PictureParityTest : public ::testing::TestWithParam<Recording> {};
 
 TEST_P(PictureParityTest, NativeFramesMatchTheReferences) {
-  if (!ProgramDrawsPictures()) GTEST_SKIP() << "this build draws through the recording device";
   const Recording& r = GetParam();
   const std::string folder = FreshFolder("skv_parity");
   std::vector<std::string> args = {"--headless", "--size", "1024x768", "--frames", std::to_string(r.frames),

@@ -15,7 +15,6 @@
 #include <string>
 #include <thread>
 
-#include "host/linux/direct3d_factory.h"
 #include "host/linux/tests/program_process.h"
 
 namespace {
@@ -72,6 +71,20 @@ class XWindowTest : public ::testing::Test {
     return result;
   }
 
+  // Waits (up to the guard) until the rectangle shows a picture: bright enough and varied.
+  bool WaitForPicture(Window w, int x, int y, int width, int height, int minColours) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      const WindowPixels p = Read(w, x, y, width, height);
+      if (p.meanBrightness > 10.0 && p.distinctColours > minColours) return true;
+      if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kGuardSeconds)) {
+        std::printf("last reading: brightness %.1f, %d colours\n", p.meanBrightness, p.distinctColours);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+
   static bool WaitForLogLine(const std::string& log, const std::string& line) {
     const auto start = std::chrono::steady_clock::now();
     while (ReadText(log).find(line) == std::string::npos) {
@@ -120,21 +133,11 @@ TEST_F(XWindowTest, WindowIdFollowsTheWindowsSize) {
   ProgramProcess program({"-window-id", std::to_string(w), "--step", "40", "--seed", "1", "--log", log}, SilentAudio());
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  if (ProgramDrawsPictures()) {
-    const WindowPixels before = Read(w, 0, 0, 320, 240);
-    EXPECT_GT(before.meanBrightness, 10.0);
-    EXPECT_GT(before.distinctColours, 50);
-  }
+  EXPECT_TRUE(WaitForPicture(w, 0, 0, 320, 240, 50));
   XResizeWindow(display_, w, 480, 360);
   XSync(display_, False);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  if (ProgramDrawsPictures()) {
-    // The part the window gained is drawn too: the picture fills the new size.
-    const WindowPixels gained = Read(w, 320, 240, 160, 120);
-    EXPECT_GT(gained.meanBrightness, 10.0);
-    EXPECT_GT(gained.distinctColours, 20);
-  }
+  // The part the window gained is drawn too: the picture fills the new size.
+  EXPECT_TRUE(WaitForPicture(w, 320, 240, 160, 120, 20));
   EndCleanly(program, log);
 }
 
@@ -147,12 +150,7 @@ TEST_F(XWindowTest, RootModeDrawsIntoXScreenSaverWindow) {
   ProgramProcess program({"-root", "--seed", "2", "--log", log}, environment);
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  if (ProgramDrawsPictures()) {
-    const WindowPixels pixels = Read(w, 0, 0, 320, 240);
-    EXPECT_GT(pixels.meanBrightness, 10.0);
-    EXPECT_GT(pixels.distinctColours, 50);
-  }
+  EXPECT_TRUE(WaitForPicture(w, 0, 0, 320, 240, 50));
   EndCleanly(program, log);
 }
 

@@ -2,12 +2,11 @@
 # The real XScreenSaver daemon on a virtual display runs our hack: a settings file in a temporary
 # home lists it, `xscreensaver-command -activate` starts it, the root window then shows the scene,
 # and `-deactivate` ends the hack (through its clean shutdown) with no process left behind.
-# Usage: xscreensaver_daemon_test.sh PROGRAM DRAWS(0|1)
+# Usage: xscreensaver_daemon_test.sh PROGRAM
 # The daemon runs no hacks as root; when the test runs as root, the daemon and its hacks run as
 # the user nobody (so PROGRAM must be readable by everyone).
 set -uo pipefail
 program="$1"
-draws="$2"
 guard=240  # seconds, against a hang only
 
 fail() { echo "FAIL: $*"; [ -f "$home/daemon.txt" ] && tail -30 "$home/daemon.txt"; [ -f "$home/run.txt" ] && cat "$home/run.txt"; exit 1; }
@@ -50,8 +49,12 @@ run() { env HOME="$home" DISPLAY="$display" SDL_AUDIODRIVER=dummy "${as_user[@]}
 
 run xscreensaver -no-splash -verbose > "$home/daemon.txt" 2>&1 &
 daemon=$!
-sleep 2
-run xscreensaver-command -activate > /dev/null 2>&1 || fail "the daemon did not take the activate command"
+# The command fails until the daemon is up.
+waited=0
+until run xscreensaver-command -activate > /dev/null 2>&1; do
+  sleep 0.5; waited=$((waited + 1))
+  [ "$waited" -gt 120 ] && fail "the daemon did not take the activate command"
+done
 
 # The hack's own log says when the scene is loaded and drawing.
 waited=0
@@ -61,15 +64,17 @@ until grep -q "All Data Was Loaded." "$home/run.txt" 2>/dev/null; do
 done
 hack_pid="$(grep -o 'forked "[^"]*skarnvale[^"]*" in pid [0-9]*' "$home/daemon.txt" | grep -o '[0-9]*$' | tail -1)"
 [ -n "$hack_pid" ] || fail "the daemon did not start the hack"
-sleep 3
 
-if [ "$draws" = 1 ]; then
+# The root window shows the scene: bright enough and varied (the first frames may still be coming).
+waited=0
+while :; do
   DISPLAY="$display" import -window root "$home/shot.png" || fail "no screenshot"
   read -r mean colours <<< "$(convert "$home/shot.png" -format '%[fx:mean] %k' info:)"
-  echo "root window: mean $mean, $colours colours"
-  awk -v m="$mean" 'BEGIN { exit !(m > 0.04) }' || fail "the root window is black (mean $mean)"
-  [ "$colours" -gt 100 ] || fail "the root window is flat ($colours colours)"
-fi
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.04) }' && [ "$colours" -gt 100 ] && break
+  sleep 1; waited=$((waited + 1))
+  [ "$waited" -gt "$guard" ] && fail "the root window shows no scene (mean $mean, $colours colours)"
+done
+echo "root window: mean $mean, $colours colours"
 
 run xscreensaver-command -deactivate > /dev/null 2>&1
 waited=0
