@@ -46,9 +46,13 @@ GlDevice::~GlDevice() {
 
 void GlDevice::Log(const std::string& line) { host_->Log(("d3d8-gl: " + line).c_str()); }
 
+void GlDevice::LogOnce(const std::string& line) {
+    // The product repeats its calls every frame: each distinct line is logged once.
+    if (logged_.insert(line).second) Log(line);
+}
+
 HRESULT GlDevice::Unsupported(const std::string& what) {
-    // Each distinct refusal is logged once: the product repeats its calls every frame.
-    if (logged_.insert(what).second) Log("unsupported: " + what);
+    LogOnce("unsupported: " + what);
     return D3DERR_INVALIDCALL;
 }
 
@@ -216,7 +220,7 @@ HRESULT GlDevice::GetRasterStatus(D3DRASTER_STATUS*) { return Unsupported("GetRa
 void GlDevice::SetGammaRamp(DWORD, const D3DGAMMARAMP* ramp) {
     if (!ramp) return;
     gamma_ = *ramp;
-    if (!host_->SetGammaRamp(gamma_.red, gamma_.green, gamma_.blue)) Unsupported("gamma ramp (the window system refuses it)");
+    if (!host_->SetGammaRamp(gamma_.red, gamma_.green, gamma_.blue)) LogOnce("gamma ramp not applied: the window system refuses it");
 }
 
 void GlDevice::GetGammaRamp(D3DGAMMARAMP* ramp) {

@@ -63,6 +63,7 @@ public:
     // Logs a call outside what we implement and returns D3DERR_INVALIDCALL.
     HRESULT Unsupported(const std::string& what);
     void Log(const std::string& line);
+    void LogOnce(const std::string& line);
     // Read-back and write-back of colour buffers for LockRect and CopyRects (D3D row order).
     bool ReadColor(const GlSurface& surface, const RECT& rect, D3DFORMAT format, BYTE* dest, UINT pitch);
     bool WriteColor(const GlSurface& surface, const BYTE* source, UINT pitch);
