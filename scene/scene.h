@@ -19,6 +19,7 @@
 #include "scene/gate_swing.h"
 #include "scene/lighting_textures.h"
 #include "scene/particle_draw.h"
+#include "scene/render_passes.h"
 #include "scene/random.h"
 #include "scene/scene_shaders.h"
 #include "scene/shot_sequence.h"
@@ -83,6 +84,8 @@ struct Scene {
 
   // ---- settings (set by the host before RestoreDeviceObjects) ----
   bool useAdvLight = false;
+  // Each pass of a frame named to an observer, and passes left out for measurement.
+  RenderPasses passes;
 
   // ---- services ----
   SceneServices services;
@@ -146,6 +149,7 @@ struct Scene {
   void SetView(IDirect3DDevice8* device, const D3DXVECTOR3& at);
   void PlaceGates();
   void DrawTroops(IDirect3DDevice8* device, bool bumpLit);
+  void DrawSkyBehindTheWorld(IDirect3DDevice8* device);
   // Places each active troop's body, shield, weapon and wheels in slot order and hands each
   // placed model to `draw` (the colour passes and the shadow mask's silhouettes).
   template <class Draw>
