@@ -13,7 +13,7 @@
 #include "platform/com_ptr.h"
 #include "scene/archive_assets.h"
 #include "scene/scene.h"
-#include "tests/scene/scene_fixtures.h"
+#include "scene/tests/scene_fixtures.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 #include "settings/saver_settings.h"
 

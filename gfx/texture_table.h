@@ -7,7 +7,7 @@
 // Ownership: the table owns every texture and surface in its slots and releases them in
 // ReleaseAll. Image data passed to LoadFromMemory stays the caller's.
 #pragma once
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 
 

@@ -1,0 +1,90 @@
+#include "host/windows/run_timing.h"
+
+#include "platform/win32.h"
+
+namespace {
+
+double MsSinceProcessStart() {
+  FILETIME created, exited, kernel, user, now;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+  GetSystemTimePreciseAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;  // 100 ns units
+}
+
+std::int64_t Counter() {
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return c.QuadPart;
+}
+
+double CounterMs(std::int64_t delta) {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return static_cast<double>(delta) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+}  // namespace
+
+void RunTiming::MarkDeviceCreated() {
+  if (deviceCreatedMs_ < 0.0) deviceCreatedMs_ = MsSinceProcessStart();
+}
+
+void RunTiming::MarkPresent(bool inFrameLoop) {
+  if (firstPresentMs_ < 0.0) firstPresentMs_ = MsSinceProcessStart();
+  if (inFrameLoop && firstFrameMs_ < 0.0) firstFrameMs_ = MsSinceProcessStart();
+}
+
+void RunTiming::BeginFrame() {
+  frameStart_ = Counter();
+  if (previousFrameStart_ != 0) {
+    intervalMsTotal_ += CounterMs(frameStart_ - previousFrameStart_);
+    ++intervals_;
+  }
+  previousFrameStart_ = frameStart_;
+}
+
+void RunTiming::MarkFrameMoved() { frameMoved_ = Counter(); }
+
+void RunTiming::MarkPresentCall() { presentCall_ = Counter(); }
+
+void RunTiming::EndFrame() {
+  const std::int64_t end = Counter();
+  const double ms = CounterMs(end - frameStart_);
+  // The phases count only when both marks fell inside this frame.
+  if (frameMoved_ >= frameStart_ && presentCall_ >= frameMoved_) {
+    moveMsTotal_ += CounterMs(frameMoved_ - frameStart_);
+    renderMsTotal_ += CounterMs(presentCall_ - frameMoved_);
+    presentMsTotal_ += CounterMs(end - presentCall_);
+    ++phasedFrames_;
+  }
+  workMsTotal_ += ms;
+  if (ms > workMsMax_) workMsMax_ = ms;
+  ++frames_;
+}
+
+void RunTiming::Report(std::FILE* out) const {
+  std::fprintf(out, "startup_to_device_ms %.1f\n", deviceCreatedMs_);
+  std::fprintf(out, "startup_to_first_present_ms %.1f\n", firstPresentMs_);
+  std::fprintf(out, "startup_to_first_frame_ms %.1f\n", firstFrameMs_);
+  if (deviceCreatedMs_ >= 0.0 && firstFrameMs_ >= 0.0)
+    std::fprintf(out, "device_to_first_frame_ms %.1f\n", firstFrameMs_ - deviceCreatedMs_);
+  std::fprintf(out, "frames %llu\n", static_cast<unsigned long long>(frames_));
+  if (frames_ > 0) {
+    std::fprintf(out, "frame_work_mean_ms %.3f\n", workMsTotal_ / static_cast<double>(frames_));
+    std::fprintf(out, "frame_work_max_ms %.3f\n", workMsMax_);
+  }
+  if (phasedFrames_ > 0) {
+    const double n = static_cast<double>(phasedFrames_);
+    std::fprintf(out, "frame_move_mean_ms %.3f\n", moveMsTotal_ / n);
+    std::fprintf(out, "render_mean_ms %.3f\n", renderMsTotal_ / n);
+    std::fprintf(out, "present_mean_ms %.3f\n", presentMsTotal_ / n);
+  }
+  if (intervals_ > 0)
+    std::fprintf(out, "frame_interval_mean_ms %.3f\n", intervalMsTotal_ / static_cast<double>(intervals_));
+  std::fprintf(out, "device_lost_passes %llu\n", static_cast<unsigned long long>(lostPasses_));
+  std::fprintf(out, "device_resets %llu\n", static_cast<unsigned long long>(resets_));
+  std::fflush(out);
+}
