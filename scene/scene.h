@@ -11,6 +11,7 @@
 #include "model/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "model/scene_map.h"
+#include "report/reporter.h"
 #include "scene/logic/army.h"
 #include "scene/logic/army_roster.h"
 #include "scene/logic/close_up.h"
@@ -47,6 +48,7 @@ struct SceneServices {
   AssetSource* assets = nullptr;
   SceneTextureSource* textures = nullptr;
   VertexBufferPool* pool = nullptr;
+  Reporter reporter;  // where the scene's log lines go
 };
 
 // The scene's projection: 54 x 44 degrees, near 0.05, and w = z + 1, so scenery far beyond the

@@ -5,7 +5,7 @@
 #include "host/gamma_ramp.h"
 #include "host/windows/graphics_hooks.h"
 #include "host/windows/saver_framework.h"
-#include "settings/user_message.h"
+#include "host/user_message.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ int SaverFramework::CreateD3DDevice(HWND focusWindow) {
     }
   }
 
-  HostAttachTextureTable(d3d, device, pp.BackBufferFormat, focusWindow);
+  HostAttachTextureTable(d3d, device, pp.BackBufferFormat, LendReporter(focusWindow));
   HostAttachBufferPool(device, focusWindow);
   ApplyGammaRamp();
 

@@ -6,8 +6,10 @@
 #include "host/windows/saver_framework.h"
 #include "settings/archive_keys.h"
 
-void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, HWND window) {
-  gTextureTable.Init(d3d, device, backBufferFormat, window);
+#include <utility>
+
+void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, Reporter reporter) {
+  gTextureTable.Init(d3d, device, backBufferFormat, std::move(reporter));
 }
 
 void HostAttachBufferPool(IDirect3DDevice8* device, HWND window) { gVertexBufferPool.Init(device, window); }
@@ -17,7 +19,7 @@ void HostReleaseDeviceTargets() { gTextureTable.ReleaseDeviceTargets(); }
 void HostRestoreDeviceTargets() { gTextureTable.RestoreDeviceTargets(); }
 
 void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device) {
-  ShowLoadingScreen(device, app.overlay, gVertexBufferPool, app.log, [&] {
+  ShowLoadingScreen(device, app.overlay, gVertexBufferPool, app.LendReporter(app.mainWindow), [&] {
     app.flipParity = 1 - app.flipParity;
     app.PresentFrame(device);
   });
@@ -25,7 +27,7 @@ void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device) {
 
 void HostLoadDigitTextures(SaverFramework& app, IDirect3DDevice8* device) {
   (void)device;
-  LoadDigitTextures(app.overlay, gTextureTable, ArchivePassword("digits"), app.log);
+  LoadDigitTextures(app.overlay, gTextureTable, ArchivePassword("digits"), app.LendReporter(app.mainWindow));
 }
 
 void HostDrawOverlay(SaverFramework& app, IDirect3DDevice8* device) {

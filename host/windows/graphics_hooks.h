@@ -4,12 +4,13 @@
 #pragma once
 #include "platform/d3d8.h"
 #include "platform/win32.h"
+#include "report/reporter.h"
 
 class SaverFramework;
 
 // Device creation hands the Direct3D object, the device, the back-buffer format and the window
 // to the texture table, and the device and window to the vertex-buffer pool.
-void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, HWND window);
+void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, Reporter reporter);
 void HostAttachBufferPool(IDirect3DDevice8* device, HWND window);
 // Shutdown releases every texture of the table.
 void HostReleaseAllTextures();

@@ -10,6 +10,7 @@
 #include "host/windows/dialog_host.h"
 #include "host/windows/frame_capture.h"
 #include "host/windows/graphics_hooks.h"
+#include "host/user_message.h"
 #include "resources/resource_ids.h"
 #include "settings/registry_store.h"
 #include "settings/resource_text.h"
@@ -20,6 +21,7 @@ namespace {
 
 DefaultSettings LoadShippedDefaults() {
   DefaultsTable table;
+  table.reporter.message = ShowUserMessage;  // before any window: boxes without an owner
   LoadDefaultsText(LoadModuleResource(IDR_TEXT_DEFAULTS, SKV_RT_CUSTOM), table);
   return BuildDefaultSettings(table);
 }
@@ -58,6 +60,13 @@ D3DMATRIX PerspectiveFov(float fovY, float aspect, float zNear, float zFar) {
 }
 
 }  // namespace
+
+Reporter SaverFramework::LendReporter(HWND owner) {
+  return Reporter{[this](const char* line) { log.Write(line); },
+                  [owner](const char* text, const char* caption, MessageIcon icon) {
+                    ShowWindowMessage(owner, text, caption, icon);
+                  }};
+}
 
 SaverFramework::SaverFramework() : defaults(LoadShippedDefaults()), settings(defaults.settings) {
   g_app = this;

@@ -12,6 +12,7 @@
 #include "host/mouse_budget.h"
 #include "host/recording_options.h"
 #include "host/run_log.h"
+#include "host/user_message.h"
 #include "host/windows/run_timing.h"
 #include "platform/d3d8.h"
 #include "platform/win32.h"
@@ -124,6 +125,9 @@ class SaverFramework {
   bool sfxAvailable = true;
   bool logSwitch = false;
   RunLog log;
+  // What the host lends the libraries below it: log lines into the run log, messages as boxes over
+  // the given window (without one, boxes without an owner).
+  Reporter LendReporter(HWND owner);
   LangTable texts;
 
   AdapterList adapters;  // adapters.d3d is the Direct3D object

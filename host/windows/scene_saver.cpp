@@ -76,7 +76,7 @@ void SceneSaver::InitSound() {
   sound.music = settings.music != 0;
   sound.sfx = settings.sfx != 0;
   sound.musicVolume = static_cast<DWORD>(settings.musicVolume);
-  Music().InitSound(sound, mainWindow, &skv::FindSoundResourceInProgram, [this](const char* line) { log.Write(line); });
+  Music().InitSound(sound, mainWindow, &skv::FindSoundResourceInProgram, LendReporter(mainWindow).log);
 }
 
 void SceneSaver::ShutdownSound() { Music().ShutdownSound(); }
@@ -104,6 +104,7 @@ HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
   services.assets = assets_.get();
   services.textures = textures_.get();
   services.pool = &gVertexBufferPool;
+  services.reporter = LendReporter(mainWindow);
   return scene_.InitScene(d, services, SceneSeed());
 }
 
