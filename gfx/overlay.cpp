@@ -148,6 +148,8 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
     }
     pool.UnlockVertexBuffer(overlay.overlayQuadSlot);
   }
+  // Without its quad the screen would be drawn from whatever stream is bound: show nothing.
+  if (!pool.HasVertexBuffer(overlay.overlayQuadSlot)) return;
 
   IDirect3DTexture8* images[5] = {};
   for (int i = 0; i < 5; ++i) images[i] = LoadResourceTexture(device, kLoadingImages[i]);
@@ -209,7 +211,7 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
 
 void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures,
                  VertexBufferPool& pool, const SaverSettings& settings, int framesPerSecond, const char* time) {
-  if (!device) return;
+  if (!device || !pool.HasVertexBuffer(overlay.overlayQuadSlot)) return;
   device->SetRenderState(D3DRS_ZENABLE, FALSE);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetTexture(0, nullptr);

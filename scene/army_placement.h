@@ -20,5 +20,6 @@ void PlaceShield(EmdMesh& shield, const EmdMesh& body, const OrcKindFits& fits, 
 // Weapon at the fit's bone point of the placed body; only the fit and the body turn it.
 void PlaceWeapon(EmdMesh& weapon, const EmdMesh& body, const OrcKindFits& fits, int weaponIndex);
 
-// Wheel i beside the troop's point, rolling by its spin; offsets are in world x and z.
+// Wheel i beside the troop's point, rolling by its spin; its offsets are along the heading and
+// across it (world x and z at heading 0).
 void PlaceWheel(EmdMesh& wheel, const Troop& troop, int wheelIndex);

@@ -59,6 +59,20 @@ TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {
   EXPECT_EQ(device_->State().RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
 }
 
+// A quad buffer the device refused: neither the loading screen nor the overlay draws from whatever
+// stream happens to be bound.
+TEST_F(OverlayDrawTest, RefusedQuadBufferDrawsNothing) {
+  device_->failCreate = [](const skv::ResourceRequest& r) {
+    return r.type == D3DRTYPE_VERTEXBUFFER ? D3DERR_OUTOFVIDEOMEMORY : D3D_OK;
+  };
+  ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, [] {});
+  SaverSettings settings;
+  settings.showTime = 1;
+  settings.showFps = 1;
+  DrawOverlay(device_.Get(), overlay_, table_, *pool_, settings, 60, "09:05:00");
+  EXPECT_TRUE(device_->Draws().empty());
+}
+
 TEST_F(OverlayDrawTest, EachGlyphIsAHaloThenTheGlyph) {
   ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, [] {});
   device_->ClearRecord();

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "host/windows/dialog_host.h"
-#include "host/windows/frame_capture.h"
+#include "host/frame_capture.h"
 #include "host/windows/graphics_hooks.h"
 #include "host/user_message.h"
 #include "resources/resource_ids.h"

@@ -13,7 +13,7 @@
 #include "host/recording_options.h"
 #include "host/run_log.h"
 #include "host/user_message.h"
-#include "host/windows/run_timing.h"
+#include "host/run_timing.h"
 #include "platform/d3d8.h"
 #include "platform/win32.h"
 #include "gfx/overlay.h"

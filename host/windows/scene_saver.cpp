@@ -2,6 +2,7 @@
 
 #include "gfx/texture_table.h"
 #include "gfx/vertex_buffer_pool.h"
+#include "host/scene_overlay_layout.h"
 #include "host/windows/graphics_hooks.h"
 #include "resources/dialog_ids.h"
 #include "settings/registry_store.h"
@@ -22,14 +23,7 @@ skv::MusicChain& Music() {
 SceneSaver::SceneSaver() : useAdvLight(defaults.useAdvLight) {}
 
 void SceneSaver::InitDefaults() {
-  overlay.overlayColour[0] = overlay.overlayColour[1] = overlay.overlayColour[2] = 255;
-  overlay.glyphHeight = 0.07875f;
-  overlay.glyphWidth = 0.0525f;
-  overlay.glyphAdvance = 0.6f;
-  overlay.clockX = 0.7275f;
-  overlay.clockY = 0.92f;
-  overlay.fpsX = 0.01f;
-  overlay.fpsY = 0.01f;
+  ApplySceneOverlayLayout(overlay);
   sfxAvailable = false;
   logSwitch = false;
   useAdvLight = defaults.useAdvLight;

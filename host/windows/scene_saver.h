@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/windows/saver_framework.h"
-#include "scene/scene_texture_source.h"
+#include "host/scene_texture_source.h"
 #include "scene/archive_assets.h"
 #include "scene/scene.h"
 

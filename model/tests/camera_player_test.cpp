@@ -193,6 +193,18 @@ TEST(CameraPlayer, UnplayableTracksLeaveThePlayerWhereItIs) {
   EXPECT_EQ(p->segment, 5);
 }
 
+// Finite points can still span more than a float holds: such a track is flown at once instead of
+// holding the camera for good.
+TEST(CameraPlayer, TrackLongerThanFloatRangeCountsAsFlown) {
+  EvdTrackDesc track = Line(1, 10.0f, 1.0f);
+  track.keys[0].position[0] = -3.0e38f;
+  track.keys[3].position[0] = 3.0e38f;
+  auto p = Player(track);
+  p->StartTrack(0, 0);
+  p->AdvanceCamera(1.0f);
+  EXPECT_EQ(p->finished, 1);
+}
+
 TEST(CameraPlayer, ZeroLengthSegmentIsCrossedAtOnce) {
   EvdTrackDesc track = Line(2, 10.0f, 1.0f);
   for (int k = 0; k <= 3; ++k) track.keys[static_cast<std::size_t>(k)].position = {0, 10, 0};

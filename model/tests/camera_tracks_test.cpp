@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "model/camera_tracks.h"
@@ -154,6 +155,21 @@ TEST(CameraTracks, EveryTruncationFails) {
   for (std::size_t n = 0; n < bytes.size(); ++n)
     ASSERT_EQ(set->LoadTracks(nullptr, bytes.data(), n), E_FAIL) << n;
   EXPECT_EQ(set->trackCount, 0);
+}
+
+// A damaged file whose CRC still holds: one number that is not finite refuses the whole file.
+TEST(CameraTracks, NonFiniteNumbersAreRefused) {
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    for (int field = 0; field < 2; ++field) {
+      EvdFileDesc desc;
+      desc.tracks.push_back(StraightTrack(2, 30.0f));
+      if (field == 0) desc.tracks[0].keys[4].position[1] = bad;
+      if (field == 1) desc.tracks[0].keys[3].speed = bad;
+      auto set = Load(EvdBytes(desc), E_FAIL);
+      EXPECT_EQ(set->trackCount, 0) << bad << " in field " << field;
+    }
+  }
 }
 
 TEST(CameraTracks, MissingFileFails) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/emd_mesh.h"
 #include "model/tests/model_fixtures.h"
 
@@ -333,6 +335,18 @@ INSTANTIATE_TEST_SUITE_P(
                       d.objects.push_back(obj);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every format reads its floats through the same reader: one that is not finite refuses the
+// file as a short read would.
+TEST(Emd, NonFinitePositionFailsTheFile) {
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+    EmdFileDesc desc = BoxModel();
+    desc.objects[0].positions[1].position[1] = bad;
+    EmdMesh mesh;
+    EXPECT_EQ(Parse(EmdBytes(desc), mesh), E_FAIL) << bad;
+    EXPECT_EQ(mesh.objectCount, 0);
+  }
+}
 
 TEST(Emd, RejectsBadHeader) {
   std::vector<std::uint8_t> bytes = EmdBytes(BoxModel());

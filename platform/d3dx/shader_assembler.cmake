@@ -12,7 +12,7 @@ skv_add_test(shader_assembler_test
           ${CMAKE_CURRENT_LIST_DIR}/tests/shader_assembler_errors_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/shader_assembler_programs_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/shader_assembler_shaders_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/tests/shader_assembler_test_machine.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/shader_assembler_test_machine.cpp
   LIBS skv_shader_asm)
 target_compile_definitions(shader_assembler_test PRIVATE
   SKV_SHADER_DIR="${PROJECT_SOURCE_DIR}/resources/shaders")

@@ -13,8 +13,8 @@ inline constexpr int kSpawnSequenceLength = 12;
 inline constexpr float kSpawnClearance = 350.0f;
 
 struct Wheel {
-  float along;   // world x offset from the troop's point
-  float across;  // world z offset
+  float along;   // offset from the troop's point along its heading (world x at heading 0)
+  float across;  // offset across it, towards heading + 90 (world z at heading 0)
   float spin;    // degrees
 };
 

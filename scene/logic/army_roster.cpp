@@ -1,5 +1,6 @@
 #include "scene/logic/army_roster.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,9 +21,12 @@ float ReadFloat(const std::uint8_t*& p) {
   return f;
 }
 
-void ReadFit(EquipmentFit& fit, const std::uint8_t*& p) {
-  for (float& m : fit.matrix) m = ReadFloat(p);
-  for (float& o : fit.offset) o = ReadFloat(p);
+// False when a value is not finite: a fit that places equipment at NaN is no fit.
+bool ReadFit(EquipmentFit& fit, const std::uint8_t*& p) {
+  bool finite = true;
+  for (float& m : fit.matrix) finite &= std::isfinite(m = ReadFloat(p));
+  for (float& o : fit.offset) finite &= std::isfinite(o = ReadFloat(p));
+  return finite;
 }
 
 bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
@@ -49,12 +53,14 @@ bool LoadArmyRoster(ArmyRoster& roster, const char* path, const std::uint8_t* bl
 
   ArmyRoster loaded;
   const std::uint8_t* p = block;
+  bool finite = true;
   for (OrcKindFits& kind : loaded.kinds) {
     kind.weaponBone = ReadU32(p);
-    for (EquipmentFit& fit : kind.weapons) ReadFit(fit, p);
+    for (EquipmentFit& fit : kind.weapons) finite &= ReadFit(fit, p);
     kind.shieldBone = ReadU32(p);
-    for (EquipmentFit& fit : kind.shields) ReadFit(fit, p);
+    for (EquipmentFit& fit : kind.shields) finite &= ReadFit(fit, p);
   }
+  if (!finite) return false;
   roster = loaded;
   return true;
 }

@@ -150,6 +150,38 @@ TEST_F(SceneRenderTest, ArmyShadowIsDrawnIntoTheMaskAndLaidOverTheRoad) {
   EXPECT_FALSE(IsSurface(device->State().renderTarget, mask));
 }
 
+// The shadow mask and the capture need their own targets: when a target is missing (its texture
+// refused) or the device will not draw into it, the pass is skipped instead of clearing the frame
+// and drawing silhouettes over it, and a cut without its picture is a plain one.
+TEST_F(SceneRenderTest, PassesWithoutTheirTargetsAreSkipped) {
+  for (const char* why : {"missing", "refused"}) {
+    Init();
+    IDirect3DSurface8* backBuffer = device->State().renderTarget;
+    if (why[0] == 'm') {
+      scene->shadowTarget.index = -1;
+      scene->crossFade.capture.index = -1;
+    } else {
+      device->failSetRenderTarget = [backBuffer](IDirect3DSurface8* target) {
+        return target == backBuffer ? D3D_OK : D3DERR_INVALIDCALL;
+      };
+    }
+    RenderOneFrame();
+    for (const DrawCall* d : FrameDraws()) {
+      EXPECT_EQ(d->state.renderTarget, backBuffer) << why;
+      EXPECT_NE(d->state.StageState(0, D3DTSS_COLORARG2), static_cast<DWORD>(D3DTA_TFACTOR)) << why << ": a silhouette";
+      EXPECT_NE(d->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCCOLOR)) << why << ": road shadow";
+    }
+    ASSERT_EQ(device->Clears().size(), firstClear + 1) << why << ": only the frame's own clear";
+
+    const size_t draws = device->Draws().size();
+    scene->crossFade.timing.alpha = 100.0f;  // an earlier fade still running
+    scene->StartCut(device.Get());
+    EXPECT_EQ(device->Draws().size(), draws) << why;
+    EXPECT_EQ(scene->crossFade.timing.alpha, 0.0f) << why;
+    EXPECT_EQ(device->State().renderTarget, backBuffer) << why;
+  }
+}
+
 TEST_F(SceneRenderTest, CrossFadeDarkensTheFrameThenAddsTheCapture) {
   Init();
   OpenGates();

@@ -229,6 +229,36 @@ TEST(D3dxTextureFromFile, DxtBlocksOfAFlatColour) {
   EXPECT_EQ(texels[0], 0x07e0) << "pure green";
 }
 
+// On an adapter with DXT1 only, a banner's cut-out texels must stay cut out: a block with
+// transparent texels uses DXT1's three-colour mode, in which index 3 is transparent black.
+TEST(D3dxTextureFromFile, Dxt1KeepsTransparentTexels) {
+  ComPtr<RecordingDevice> device(RecordingDevice::Create());
+  std::vector<uint8_t> rgba = Flat(8, 4, 255, 0, 0, 255);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) rgba[(y * 8 + x) * 4 + 3] = 0;  // columns 0-2 transparent (and red)
+  rgba[(1 * 8 + 3) * 4 + 1] = 255;                             // (3, 1) yellow, opaque
+  ComPtr<IDirect3DTexture8> texture;
+  ASSERT_EQ(Load(device.Get(), skv::test::MakeTga32(8, 4, rgba), D3DFMT_DXT1, texture.Put()), D3D_OK);
+  const std::vector<BYTE> blocks = LevelBytes(texture.Get(), 0);
+  ASSERT_EQ(blocks.size(), 16u);
+  const BYTE* cut = blocks.data();
+  ASSERT_LE(cut[0] | (cut[1] << 8), cut[2] | (cut[3] << 8)) << "three-colour mode";
+  WORD texels[16];
+  DecodeColorBlock(cut, texels);
+  for (int i = 0; i < 16; ++i) {
+    const int index = (cut[4 + i / 4] >> ((i % 4) * 2)) & 3;
+    if (i % 4 < 3) {
+      EXPECT_EQ(index, 3) << "texel " << i << " is transparent";
+    } else {
+      EXPECT_NE(index, 3) << "texel " << i << " is opaque";
+      EXPECT_EQ(texels[i], i == 7 ? 0xffe0 : 0xf800) << "texel " << i;
+    }
+  }
+  const BYTE* opaque = blocks.data() + 8;
+  DecodeColorBlock(opaque, texels);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(texels[i], 0xf800) << "an opaque block stays four-colour red";
+}
+
 TEST(D3dxTextureFromFile, DeviceFailuresAndBadDataAreReported) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   device->failCreate = [](const skv::ResourceRequest&) { return D3DERR_OUTOFVIDEOMEMORY; };
@@ -243,6 +273,27 @@ TEST(D3dxTextureFromFile, DeviceFailuresAndBadDataAreReported) {
   const std::vector<uint8_t> headerOnly(bmp.begin(), bmp.begin() + 20);
   EXPECT_EQ(Load(device.Get(), headerOnly, D3DFMT_UNKNOWN, &texture), D3DXERR_INVALIDDATA);
   EXPECT_EQ(device->LiveResources(), 0);
+}
+
+// A TGA cut short would decode with its missing pixels black; it is refused like a cut JPEG, raw
+// or run-length packed, while the whole file still loads.
+TEST(D3dxTextureFromFile, TgaCutShortIsRefused) {
+  ComPtr<RecordingDevice> device(RecordingDevice::Create());
+  const std::vector<uint8_t> raw = skv::test::MakeTga32(4, 4, Flat(4, 4, 10, 20, 30, 40));
+  // The same 4 x 4 picture run-length packed: two runs of 8 equal pixels.
+  std::vector<uint8_t> packed(raw.begin(), raw.begin() + 18);
+  packed[2] = 10;
+  for (int run = 0; run < 2; ++run) packed.insert(packed.end(), {0x87, 30, 20, 10, 40});
+  for (const std::vector<uint8_t>* whole : {&raw, static_cast<const std::vector<uint8_t>*>(&packed)}) {
+    ComPtr<IDirect3DTexture8> texture;
+    ASSERT_EQ(Load(device.Get(), *whole, D3DFMT_UNKNOWN, texture.Put()), D3D_OK);
+    for (std::size_t cut : {std::size_t{1}, std::size_t{4}}) {
+      const std::vector<uint8_t> shortFile(whole->begin(), whole->end() - static_cast<std::ptrdiff_t>(cut));
+      IDirect3DTexture8* none = nullptr;
+      EXPECT_EQ(Load(device.Get(), shortFile, D3DFMT_UNKNOWN, &none), D3DXERR_INVALIDDATA) << cut;
+      EXPECT_EQ(none, nullptr);
+    }
+  }
 }
 
 TEST(D3dxTextureFromFile, DefaultPoolTexturesAreFilledThroughASystemMemoryCopy) {

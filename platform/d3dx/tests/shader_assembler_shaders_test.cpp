@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/d3dx/shader_assembler.h"
-#include "platform/d3dx/tests/shader_assembler_test_machine.h"
+#include "platform/d3dx/shader_assembler_test_machine.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -53,6 +54,17 @@ TEST(ArmyRoster, ShortOrMissingFileLeavesTheTableAlone) {
   EXPECT_FALSE(LoadArmyRoster(roster, "no/such/Orcs.dat", nullptr, 0));
   EXPECT_EQ(roster.kinds[0].weaponBone, 99u);
   EXPECT_EQ(roster.kinds[7].shieldBone, 0u);
+}
+
+TEST(ArmyRoster, NonFiniteFitLeavesTheTableAlone) {
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    auto file = RosterFile();
+    PutFloat(file, 7 * kOrcKindBlockBytes + 1072 + 11 * 76 + 64, bad);  // last kind, shield 11, offset x
+    ArmyRoster roster{};
+    roster.kinds[0].weaponBone = 99;
+    EXPECT_FALSE(LoadArmyRoster(roster, nullptr, file.data(), file.size())) << bad;
+    EXPECT_EQ(roster.kinds[0].weaponBone, 99u);
+  }
 }
 
 TEST(ArmyRoster, ReadsFromDiskWithoutABlock) {

@@ -1,4 +1,4 @@
-#include "platform/d3dx/tests/shader_assembler_test_machine.h"
+#include "platform/d3dx/shader_assembler_test_machine.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "scene/scene_texture_source.h"
+#include "host/scene_texture_source.h"
 
 #include <cstdlib>
 #include <string>
