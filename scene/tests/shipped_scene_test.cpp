@@ -14,7 +14,7 @@
 #include "platform/com_ptr.h"
 #include "scene/archive_assets.h"
 #include "scene/scene.h"
-#include "tests/scene/scene_fixtures.h"
+#include "scene/tests/scene_fixtures.h"
 
 namespace {
 
@@ -47,7 +47,10 @@ class ShippedSceneTest : public ::testing::Test {
     scene = std::make_unique<Scene>();
     scene->useAdvLight = true;
     scene->RestoreDeviceObjects(device.Get());
-    SceneServices services{assets_.get(), textures.get(), pool.get()};
+    SceneServices services;
+    services.assets = assets_.get();
+    services.textures = textures.get();
+    services.pool = pool.get();
     ASSERT_EQ(scene->InitScene(device.Get(), services, 7), S_OK);
     ASSERT_TRUE(scene->BumpPath()) << "the shipped shaders did not build";
   }
