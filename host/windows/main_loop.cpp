@@ -41,30 +41,18 @@ void SaverFramework::RunSaver() {
           reinterpret_cast<void*>(GetProcAddress(passwordLibrary, "VerifyScreenSavePwd")));
   }
 
-  if (mode != RunMode::Preview) {
-    const int result = CreateD3DDevice(mainWindow);
-    if (result == 1) {
-      MessageBoxA(mainWindow, "Cant get Desktop DisplayMode.", "Error!", MB_OK | MB_ICONERROR);
-      return;
-    }
-    if (result == 2) {
-      MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_OK | MB_ICONERROR);
-      return;
-    }
-    HostLoadDigitTextures(*this, device);
-    InitScene(device);
-    InitSceneLate(device);
-    InitSound();
-    log.Write("All Data Was Loaded.");
+  if (mode != RunMode::Preview && !LoadSaver()) {
+    Shutdown();
+    return;
   }
 
+  // quitRequested is not cleared here: a window closed during loading still ends the run.
   SetTimer(mainWindow, kFrameRateTimer, kFrameRateMs, nullptr);
-  quitRequested = false;
   frameClock.Restart(ReadTick());
   inFrameLoop_ = true;
 
   MSG msg = {};
-  while (msg.message != WM_QUIT && !quitRequested) {
+  while (msg.message != WM_QUIT && !quitRequested && !shutdownDone_) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
@@ -75,6 +63,29 @@ void SaverFramework::RunSaver() {
   }
   inFrameLoop_ = false;
   if (recording.reportTiming) timing.Report(stdout);
+  // Closing the window, its destruction and WM_QUIT end the loop too: the audio library's
+  // temporary copy and the gamma ramp are restored on every way out.
+  Shutdown();
+}
+
+bool SaverFramework::LoadSaver() {
+  loading_ = true;
+  // A message box of the loading (a texture warning) dispatches the saver windows' messages, so an
+  // exit can come in between any two steps.
+  auto goOn = [this] { return !shutdownAfterLoading_; };
+  const int result = CreateD3DDevice(mainWindow);
+  if (result == 1 && goOn())
+    MessageBoxA(mainWindow, "Cant get Desktop DisplayMode.", "Error!", MB_OK | MB_ICONERROR);
+  if (result == 2 && goOn())
+    MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_OK | MB_ICONERROR);
+  if (result == 0 && goOn()) HostLoadDigitTextures(*this, device);
+  if (result == 0 && goOn()) InitScene(device);
+  if (result == 0 && goOn()) InitSceneLate(device);
+  if (result == 0 && goOn()) InitSound();
+  loading_ = false;
+  if (result != 0 || !goOn()) return false;
+  log.Write("All Data Was Loaded.");
+  return true;
 }
 
 void SaverFramework::FrameStep() {
@@ -125,7 +136,7 @@ void SaverFramework::FrameStep() {
 
 int SaverFramework::TryExit() {
   if (mode != RunMode::FullScreen && mode != RunMode::Test) return 0;
-  if (shutdownDone_) return 1;
+  if (shutdownDone_ || shutdownAfterLoading_) return 1;
   if (passwordCheckActive && mode == RunMode::FullScreen && verifyPassword) {
     // Show the finished frame while the password dialog is up.
     if (flipParity == 0 && device) device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -145,6 +156,12 @@ void SaverFramework::Shutdown() {
   // Releasing a full-screen device can deactivate the application, which asks to exit again from
   // inside this sequence; everything is released once.
   if (shutdownDone_) return;
+  quitRequested = true;
+  if (loading_) {
+    shutdownAfterLoading_ = true;
+    HostDetachDevice();
+    return;
+  }
   shutdownDone_ = true;
 
   ShutdownSound();
@@ -158,6 +175,8 @@ void SaverFramework::Shutdown() {
   }
   HostReleaseAllTextures();
   ReleaseDeviceObjects();
+  HostReleaseAllBuffers();
+  HostDetachDevice();
   if (device) {
     device->Release();
     device = nullptr;
@@ -172,6 +191,5 @@ void SaverFramework::Shutdown() {
     passwordLibrary = nullptr;
     verifyPassword = nullptr;
   }
-  quitRequested = true;
   log.Close();
 }
