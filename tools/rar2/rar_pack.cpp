@@ -75,7 +75,7 @@ RarEncoder::Effort EffortOfLevel(int level) {
        .skipOnMisses = true, .channelSample = 1 << 16},
       {.chainLimit = 1, .niceLength = 64, .lazyLimit = 16, .hash4Bits = 16,
        .skipOnMisses = true, .channelSample = 1 << 17},
-      {.chainLimit = 2, .niceLength = 128, .lazyLimit = 32, .hash4Bits = 16,
+      {.chainLimit = 3, .niceLength = 128, .lazyLimit = 32, .hash4Bits = 16,
        .skipOnMisses = true, .channelSample = 1 << 17},
       {.chainLimit = 32, .niceLength = 128, .lazyLimit = 32, .hash4Bits = 20},
       {.chainLimit = 256, .niceLength = 258, .lazyLimit = 128, .hash4Bits = 20},
