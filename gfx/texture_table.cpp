@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/d3dx/texture_from_image.h"
 #include "platform/d3dx8.h"
-#include "settings/user_message.h"
 
 TextureTable gTextureTable;
 
@@ -21,9 +21,9 @@ void CopyName(char (&target)[128], const char* source) {
 
 }  // namespace
 
-void TextureTable::Init(IDirect3D8* d3d, IDirect3DDevice8* newDevice, D3DFORMAT display, HWND owner) {
+void TextureTable::Init(IDirect3D8* d3d, IDirect3DDevice8* newDevice, D3DFORMAT display, Reporter newReporter) {
   if (!newDevice) return;
-  ownerWindow = owner;
+  reporter = std::move(newReporter);
   device = newDevice;
   D3DCAPS8 caps{};
   device->GetDeviceCaps(&caps);
@@ -48,12 +48,7 @@ void TextureTable::WarnNotLoaded(const char* name, HRESULT error) const {
                                ? std::string("Not enought video memory to load ") + name +
                                      ". There why some objects will be white color."
                                : std::string("Texture ") + name + " not loaded. There why some objects will be white color.";
-#if defined(_WIN32)
-  MessageBoxA(ownerWindow, text.c_str(), "Warning!", MB_OK | MB_ICONEXCLAMATION);
-  SetCursor(nullptr);
-#else
-  ShowUserMessage(text.c_str(), "Warning!", MessageIcon::Warning);
-#endif
+  reporter.Message(text.c_str(), "Warning!", MessageIcon::Warning);
 }
 
 TextureRef TextureTable::LoadFromMemory(const void* data, UINT size, const char* name, const char* group, bool reuse) {

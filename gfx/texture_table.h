@@ -11,9 +11,10 @@
 #include <deque>
 #include <future>
 
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx/image_decode.h"
+#include "report/reporter.h"
 
 
 struct TextureSlot {
@@ -37,8 +38,9 @@ class TextureTable {
   static constexpr int kDepthSurface = 2;
 
   // Stores the device and probes the formats: a 16-bit fallback and the first DXT format the
-  // adapter can sample. A null device leaves the table inert.
-  void Init(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT displayFormat, HWND ownerWindow);
+  // adapter can sample. A null device leaves the table inert. A texture that cannot be loaded is
+  // reported as a warning through the reporter.
+  void Init(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT displayFormat, Reporter reporter);
 
   TextureRef LoadFromMemory(const void* data, UINT size, const char* name, const char* group, bool reuse);
   // LoadFromMemory with reuse, the image decoded on a worker thread while the caller carries on
@@ -72,7 +74,7 @@ class TextureTable {
   int maxTextureWidth = 0;
   int count = 0;
   TextureSlot slots[kCapacity];
-  HWND ownerWindow = nullptr;
+  Reporter reporter;
   IDirect3DDevice8* device = nullptr;
 
  private:

@@ -6,6 +6,10 @@
 #include "host/pixel_convert.h"
 #include "platform/win32.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -16,12 +20,20 @@
 
 namespace {
 
+#if defined(_WIN32)
+constexpr char kPathSeparator[] = "\\";
+void MakeFolder(const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }
+#else
+constexpr char kPathSeparator[] = "/";
+void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
+#endif
+
 // Creates the folder and any missing parents.
 void MakeFolders(const std::string& folder) {
   for (std::size_t i = 1; i <= folder.size(); ++i) {
     if (i == folder.size() || folder[i] == '\\' || folder[i] == '/') {
       const std::string part = folder.substr(0, i);
-      if (!part.empty() && part.back() != ':') CreateDirectoryA(part.c_str(), nullptr);
+      if (!part.empty() && part.back() != ':') MakeFolder(part);
     }
   }
 }
@@ -62,7 +74,7 @@ bool CaptureBackBuffer(IDirect3DDevice8* device, const std::string& folder, cons
     return false;
   }
   MakeFolders(folder);
-  const std::string path = folder + "\\" + fileName;
+  const std::string path = folder + kPathSeparator + fileName;
   if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
     std::fprintf(stderr, "capture: could not write %s\n", path.c_str());
     return false;

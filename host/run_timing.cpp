@@ -2,8 +2,13 @@
 
 #include "platform/win32.h"
 
+#if !defined(_WIN32)
+#include <chrono>
+#endif
+
 namespace {
 
+#if defined(_WIN32)
 double MsSinceProcessStart() {
   FILETIME created, exited, kernel, user, now;
   if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
@@ -25,6 +30,20 @@ double CounterMs(std::int64_t delta) {
   QueryPerformanceFrequency(&f);
   return static_cast<double>(delta) * 1000.0 / static_cast<double>(f.QuadPart);
 }
+#else
+// Natively the start is the moment static initialisation ran, a few milliseconds after exec.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+double MsSinceProcessStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+std::int64_t Counter() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+double CounterMs(std::int64_t delta) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::duration(delta)).count();
+}
+#endif
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "gfx/vertex_buffer_pool.h"
 #include "scene/army_placement.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 #include "scene/hand_built_meshes.h"
 #include "scene/road_shadow.h"
 #include "scene/scene.h"

@@ -8,7 +8,7 @@
 
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
-#include "settings/user_message.h"
+#include "report/reporter.h"
 
 namespace {
 
@@ -46,20 +46,17 @@ class TextureTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_warnings.clear();
-    previous_ = SetUserMessageHook(Record);
     table_ = std::make_unique<TextureTable>();
   }
   void TearDown() override {
     table_->ReleaseAll();
-    SetUserMessageHook(previous_);
   }
   void InitOn(const skv::RecordingAdapter& adapter) {
     d3d_ = skv::ComPtr<skv::RecordingDirect3D>(new skv::RecordingDirect3D({adapter}));
     device_ = skv::ComPtr<skv::RecordingDevice>(skv::RecordingDevice::Create(adapter));
-    table_->Init(d3d_.Get(), device_.Get(), D3DFMT_X8R8G8B8, nullptr);
+    table_->Init(d3d_.Get(), device_.Get(), D3DFMT_X8R8G8B8, Reporter{nullptr, Record});
   }
 
-  UserMessageHook previous_ = nullptr;
   std::unique_ptr<TextureTable> table_;
   skv::ComPtr<skv::RecordingDirect3D> d3d_;
   skv::ComPtr<skv::RecordingDevice> device_;

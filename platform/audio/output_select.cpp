@@ -8,6 +8,8 @@ namespace skvaudio {
 
 #if defined(_WIN32)
 std::unique_ptr<AudioOutput> MakeWaveOutOutput(uint32_t sampleRate);  // waveout_output.cpp
+#elif defined(SKV_AUDIO_SDL)
+std::unique_ptr<AudioOutput> MakeSdlOutput(uint32_t sampleRate);  // sdl_output.cpp
 #endif
 
 namespace {
@@ -44,8 +46,12 @@ std::unique_ptr<AudioOutput> OpenOutput(int device, uint32_t sampleRate, DWORD* 
   auto output = MakeWaveOutOutput(sampleRate);
   if (!output) *error = BASS_ERROR_DRIVER;
   return output;
+#elif defined(SKV_AUDIO_SDL)
+  auto output = MakeSdlOutput(sampleRate);
+  if (!output) *error = BASS_ERROR_DRIVER;
+  return output;
 #else
-  *error = BASS_ERROR_DRIVER;  // no sound device in the native build
+  *error = BASS_ERROR_DRIVER;  // no sound device in this native build
   return nullptr;
 #endif
 }

@@ -1,3 +1,23 @@
 # skv_glsl_translate: vs.1.1 and ps.1.4 token streams to GLSL function bodies (no GL calls).
-add_library(skv_glsl_translate STATIC ${CMAKE_CURRENT_LIST_DIR}/shader_glsl.cpp)
+add_library(skv_glsl_translate STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/shader_glsl_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shader_glsl_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shader_glsl_vertex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shader_glsl_pixel.cpp)
 target_link_libraries(skv_glsl_translate PUBLIC skv_platform)
+
+# Tests: translation of every shipped shader and of each instruction family, run on Mesa through
+# EGL's surfaceless platform (no display needed), and refusal of streams that do not translate.
+if(NOT TARGET PkgConfig::SKV_EPOXY)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SKV_EPOXY REQUIRED IMPORTED_TARGET epoxy)
+endif()
+skv_add_test(shader_glsl_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/shader_glsl_test_gl.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/shader_glsl_shipped_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/shader_glsl_vertex_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/shader_glsl_pixel_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/shader_glsl_refusal_test.cpp
+          ${PROJECT_SOURCE_DIR}/platform/d3dx/shader_assembler_test_machine.cpp
+  LIBS skv_glsl_translate skv_shader_asm PkgConfig::SKV_EPOXY)
+target_compile_definitions(shader_glsl_test PRIVATE SKV_SHADER_DIR="${PROJECT_SOURCE_DIR}/resources/shaders")

@@ -1,0 +1,168 @@
+#include "host/linux/native_options.h"
+
+#include <charconv>
+
+namespace {
+
+// "--name" and "-name" both give "name"; anything else gives empty.
+std::string OptionName(const std::string& arg) {
+  if (arg.rfind("--", 0) == 0) return arg.substr(2);
+  if (arg.rfind("-", 0) == 0) return arg.substr(1);
+  return {};
+}
+
+template <typename Number>
+bool ReadWhole(const std::string& text, Number& value, int base = 10) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ReadWindowId(const std::string& text, unsigned long& id) {
+  if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) return ReadWhole(text.substr(2), id, 16);
+  return ReadWhole(text, id);
+}
+
+bool ReadSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  if (!ReadWhole(text.substr(0, x), w) || !ReadWhole(text.substr(x + 1), h)) return false;
+  if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+// Quotes a word for the recording-options reader, which splits at blanks outside quotes.
+std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
+
+}  // namespace
+
+NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
+  NativeOptions o;
+  std::string recordingText;
+  auto problem = [&](const std::string& line) { o.problems.push_back(line); };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::string name = OptionName(arg);
+    const bool hasValue = i + 1 < args.size();
+    const std::string value = hasValue ? args[i + 1] : std::string();
+    // Takes the option's value; reports a missing one.
+    auto takeValue = [&]() -> bool {
+      if (!hasValue) {
+        problem("option " + arg + " needs a value; ignored");
+        return false;
+      }
+      ++i;
+      return true;
+    };
+    auto rangedNumber = [&](std::optional<int>& target, int low, int high) {
+      if (!takeValue()) return;
+      int n = 0;
+      if (ReadWhole(value, n) && n >= low && n <= high) {
+        target = n;
+      } else {
+        problem("option " + arg + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                ", not \"" + value + "\"; the default is kept");
+      }
+    };
+
+    if (name == "window") {
+      o.display = DisplayTarget::Window;
+    } else if (name == "fullscreen") {
+      o.display = DisplayTarget::FullScreen;
+    } else if (name == "headless") {
+      o.display = DisplayTarget::Headless;
+    } else if (name == "root") {
+      o.display = DisplayTarget::Root;
+    } else if (name == "window-id") {
+      if (!takeValue()) continue;
+      unsigned long id = 0;
+      if (ReadWindowId(value, id) && id != 0) {
+        o.display = DisplayTarget::WindowId;
+        o.windowId = id;
+      } else {
+        problem("option " + arg + " takes an X window id, not \"" + value + "\"; ignored");
+      }
+    } else if (name == "size") {
+      if (takeValue() && !ReadSize(value, o.width, o.height))
+        problem("option " + arg + " takes WIDTHxHEIGHT (16 to 16384), not \"" + value + "\"; the default is kept");
+    } else if (name == "log") {
+      if (takeValue()) o.logFile = value;
+    } else if (name == "help" || name == "h") {
+      o.help = true;
+    } else if (name == "fps") {
+      o.showFps = true;
+    } else if (name == "no-fps") {
+      o.showFps = false;
+    } else if (name == "advanced-lighting") {
+      o.advancedLighting = true;
+    } else if (name == "no-advanced-lighting") {
+      o.advancedLighting = false;
+    } else if (name == "music") {
+      o.music = true;
+    } else if (name == "no-music") {
+      o.music = false;
+    } else if (name == "volume") {
+      rangedNumber(o.volume, 0, 100);
+    } else if (name == "gamma") {
+      rangedNumber(o.gamma, 10, 200);
+    } else if (name == "clock" && hasValue && value.find(':') != std::string::npos) {
+      ++i;  // a start time: the recording's clock
+      recordingText += " --clock " + Quoted(value);
+    } else if (name == "clock") {
+      if (!takeValue()) continue;
+      if (value == "24") {
+        o.clock = ClockChoice::TwentyFourHour;
+      } else if (value == "12") {
+        o.clock = ClockChoice::TwelveHour;
+      } else if (value == "off") {
+        o.clock = ClockChoice::Off;
+      } else {
+        problem("option " + arg + " takes 24, 12, off or a start time HH:MM:SS, not \"" + value +
+                "\"; the default is kept");
+      }
+    } else if (name == "frames" || name == "step" || name == "seed" || name == "capture" ||
+               name == "capture-every") {
+      if (takeValue()) recordingText += " --" + name + " " + Quoted(value);
+    } else if (name == "timing") {
+      recordingText += " --timing";
+    } else {
+      problem("unknown option \"" + arg + "\"; ignored");
+    }
+  }
+  o.recording = ParseRecordingOptions(recordingText.c_str());
+  return o;
+}
+
+void ApplyOptions(const NativeOptions& options, SaverSettings& settings, bool& useAdvLight) {
+  if (options.clock) {
+    settings.showTime = *options.clock != ClockChoice::Off;
+    if (*options.clock != ClockChoice::Off) settings.clock24h = *options.clock == ClockChoice::TwentyFourHour;
+  }
+  if (options.showFps) settings.showFps = *options.showFps;
+  if (options.advancedLighting) useAdvLight = *options.advancedLighting;
+  if (options.music) settings.music = *options.music;
+  if (options.volume) {
+    if (*options.volume == 0) {
+      settings.music = 0;
+    } else {
+      settings.musicVolume = *options.volume;
+    }
+  }
+  if (options.gamma) settings.gamma = static_cast<std::uint8_t>(*options.gamma);
+}
+
+const char* NativeUsage() {
+  return "usage: skarnvale [options]\n"
+         "display:    --window (default) | --fullscreen | --headless | --root | --window-id ID\n"
+         "            --size WIDTHxHEIGHT (window and headless, default 1024x768)\n"
+         "settings:   --clock 24|12|off  --fps | --no-fps  --advanced-lighting | --no-advanced-lighting\n"
+         "            --music | --no-music  --volume 0-100  --gamma 10-200\n"
+         "recordings: --frames N  --step MS  --seed N  --clock HH:MM:SS  --capture DIR\n"
+         "            --capture-every K  --timing\n"
+         "diagnostics: --log FILE (the run's checkpoints)\n"
+         "Escape or closing the window ends it; so do SIGTERM, SIGINT and SIGHUP.\n";
+}

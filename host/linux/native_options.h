@@ -1,0 +1,54 @@
+// The native program's command line. Display (one of):
+//   --window                 its own window (the default)
+//   --fullscreen             a full-screen window
+//   --headless               no display: an off-screen surface, for recordings and tests
+//   --root / -root           the window named by $XSCREENSAVER_WINDOW, else the root window
+//   --window-id ID           that X window (decimal or 0x hex), following its size
+//   --size WxH               the window or off-screen size (default 1024x768)
+// Settings, each replacing the default from the defaults text:
+//   --clock 24|12|off  --fps / --no-fps  --advanced-lighting / --no-advanced-lighting
+//   --music / --no-music  --volume 0-100  --gamma 10-200 (percent)
+// Recordings, as in the Windows build: --frames N --step MS --seed N --clock HH:MM:SS
+//   --capture DIR --capture-every K --timing
+// Diagnostics: --log FILE writes the run's checkpoints (device, loading, sound, shutdown) there.
+// Every option may start with one dash or two (XScreenSaver passes one). A bad value or an unknown
+// option leaves a message in `problems` and changes nothing.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/recording_options.h"
+#include "settings/saver_settings.h"
+
+enum class DisplayTarget { Window, FullScreen, Headless, Root, WindowId };
+
+enum class ClockChoice { Off, TwelveHour, TwentyFourHour };
+
+struct NativeOptions {
+  DisplayTarget display = DisplayTarget::Window;
+  unsigned long windowId = 0;
+  int width = 1024;
+  int height = 768;
+  bool help = false;
+  std::string logFile;
+
+  std::optional<ClockChoice> clock;
+  std::optional<bool> showFps;
+  std::optional<bool> advancedLighting;
+  std::optional<bool> music;
+  std::optional<int> volume;  // 0...100
+  std::optional<int> gamma;   // 10...200
+
+  RecordingOptions recording;
+  std::vector<std::string> problems;  // one line each, for standard error
+};
+
+NativeOptions ParseNativeOptions(const std::vector<std::string>& args);
+
+// The settings the program runs with: the defaults, with the options' choices over them. Volume 0
+// turns the music off (the music chain plays at 1...100).
+void ApplyOptions(const NativeOptions& options, SaverSettings& settings, bool& useAdvLight);
+
+// The usage text printed for --help.
+const char* NativeUsage();

@@ -1,0 +1,80 @@
+// The native program's run: the same steps as the Windows saver's full-screen run (defaults,
+// device, loading screen, clock digits, scene, music, frame loop, release), over an SDL2 display
+// and our Direct3D 8, with the settings the command line chooses.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gfx/overlay.h"
+#include "host/linux/linked_sound_library.h"
+#include "host/linux/music_lock.h"
+#include "host/linux/native_options.h"
+#include "host/linux/sdl_display.h"
+#include "host/run_log.h"
+#include "host/run_timing.h"
+#include "platform/d3d8.h"
+#include "scene/archive_assets.h"
+#include "scene/scene.h"
+#include "settings/defaults_text.h"
+#include "sound/music_chain.h"
+#include "sound/sound_system.h"
+
+class StoppableAssets;
+class TableTextureSource;
+
+// The defaults the program starts from: the shipped defaults text.
+DefaultSettings LoadProgramDefaults();
+
+class NativeSaver {
+ public:
+  explicit NativeSaver(NativeOptions options);
+  NativeSaver(const NativeSaver&) = delete;
+  NativeSaver& operator=(const NativeSaver&) = delete;
+  ~NativeSaver();
+
+  // The whole run; the process exit code.
+  int Run();
+
+ private:
+  bool CreateDevice();
+  void LoadScene();
+  void StartSound();
+  void FrameStep();
+  void PresentFrame();
+  void Shutdown();
+  std::string OverlayClockText() const;
+
+  NativeOptions options_;
+  DefaultSettings defaults_;
+  SaverSettings settings_;
+  bool useAdvLight_ = false;
+  RunLog log_;
+  RunTiming timing_;
+
+  SdlDisplay display_;
+  IDirect3D8* d3d_ = nullptr;
+  IDirect3DDevice8* device_ = nullptr;
+  D3DPRESENT_PARAMETERS presentParams_ = {};
+
+  ScreenOverlay overlay_;
+  Scene scene_;
+  std::unique_ptr<ArchiveAssetSource> archive_;
+  std::unique_ptr<StoppableAssets> assets_;
+  std::unique_ptr<TableTextureSource> textures_;
+
+  MusicLock musicLock_;
+  LinkedSoundLibrary soundLibrary_;
+  skv::SoundSystem sound_{soundLibrary_};
+  skv::MusicChain music_{sound_};
+
+  bool inFrameLoop_ = false;
+  std::uint64_t framesRendered_ = 0;
+  std::uint64_t presentCount_ = 0;
+  double sceneTimeMs_ = 0.0;
+  std::uint64_t lastTick_ = 0;
+  std::uint64_t rateWindowStart_ = 0;
+  std::int32_t frameCounter_ = 0;
+  std::int32_t framesPerSecond_ = 0;
+  bool shutdownDone_ = false;
+};

@@ -1,0 +1,49 @@
+// A GL 3.3 core context without a display for the device tests (EGL on Mesa's surfaceless
+// platform, with a small pbuffer as the window when the platform offers one), and a surface host
+// that records what the device asks of the window system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gl/gl_direct3d.h"
+
+namespace skv::gl::testing {
+
+class GlTestContext {
+public:
+    GlTestContext();
+    ~GlTestContext();
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool ok_ = false;
+    std::string error_;
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    void* surface_ = nullptr;
+};
+
+class RecordingHost final : public GlSurfaceHost {
+public:
+    void SwapBuffers() override { ++swaps; }
+    void DrawableSize(int* w, int* h) override {
+        *w = width;
+        *h = height;
+    }
+    bool SetGammaRamp(const unsigned short red[256], const unsigned short[256], const unsigned short[256]) override {
+        gammaRed.assign(red, red + 256);
+        return gammaAccepted;
+    }
+    void Log(const char* line) override { lines.emplace_back(line); }
+
+    int width = 64;
+    int height = 64;
+    int swaps = 0;
+    bool gammaAccepted = true;
+    std::vector<unsigned short> gammaRed;
+    std::vector<std::string> lines;
+};
+
+}  // namespace skv::gl::testing
