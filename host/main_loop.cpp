@@ -2,6 +2,7 @@
 // the exit rules and the release sequence.
 #include <cstdio>
 
+#include "host/device_setup.h"
 #include "host/gamma_ramp.h"
 #include "host/graphics_hooks.h"
 #include "host/saver_framework.h"
@@ -43,12 +44,8 @@ void SaverFramework::RunSaver() {
 
   if (mode != RunMode::Preview) {
     const int result = CreateD3DDevice(mainWindow);
-    if (result == 1) {
-      MessageBoxA(mainWindow, "Cant get Desktop DisplayMode.", "Error!", MB_OK | MB_ICONERROR);
-      return;
-    }
-    if (result == 2) {
-      MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_OK | MB_ICONERROR);
+    if (result != kDeviceReady) {
+      MessageBoxA(mainWindow, DeviceCreationFailureText(result), "Error!", MB_OK | MB_ICONERROR);
       return;
     }
     HostLoadDigitTextures(*this, device);
