@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "settings/user_message.h"
+#include "host/user_message.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/camera_tracks.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 
 namespace {
 

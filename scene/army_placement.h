@@ -3,8 +3,8 @@
 // content tools so their previews place equipment exactly as the saver does.
 #pragma once
 #include "model/emd_mesh.h"
-#include "scene/army.h"
-#include "scene/army_roster.h"
+#include "scene/logic/army.h"
+#include "scene/logic/army_roster.h"
 
 // The point beside the road line where the troop stands (lateral offset along heading + 90).
 D3DXVECTOR3 TroopGroundPoint(const Troop& troop);

@@ -1,6 +1,6 @@
 #include "scene/cross_fade.h"
 
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 #include "scene/scene_textures.h"
 
 void InitCrossFade(CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource& textures) {

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
-#include "scene/cross_fade_timing.h"
+#include "scene/logic/cross_fade_timing.h"
 
 class SceneTextureSource;
 

@@ -4,8 +4,8 @@
 
 #include "scene/army_march.h"
 #include "scene/army_placement.h"
-#include "scene/camera_math.h"
-#include "scene/geometry.h"
+#include "scene/logic/camera_math.h"
+#include "geometry/geometry.h"
 #include "scene/scene.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "gfx/overlay.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_buffer_pool.h"
-#include "host/run_log.h"
+#include "report/reporter.h"
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
 
@@ -18,7 +18,6 @@ class OverlayDrawTest : public ::testing::Test {
     device_ = skv::ComPtr<skv::RecordingDevice>(skv::RecordingDevice::Create());
     pool_ = std::make_unique<VertexBufferPool>();
     pool_->Init(device_.Get(), nullptr);
-    log_.enabled = false;
     overlay_.glyphWidth = 0.0525f;
     overlay_.glyphHeight = 0.07875f;
     overlay_.glyphAdvance = 0.6f;
@@ -31,7 +30,7 @@ class OverlayDrawTest : public ::testing::Test {
   std::unique_ptr<VertexBufferPool> pool_;
   TextureTable table_;
   ScreenOverlay overlay_;
-  RunLog log_;
+  Reporter log_;  // lines dropped
 };
 
 TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {

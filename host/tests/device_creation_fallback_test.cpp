@@ -15,7 +15,7 @@
 
 #include "host/device_setup.h"
 #include "platform/native/recording_device.h"
-#include "settings/user_message.h"
+#include "host/user_message.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "scene/geometry.h"
-#include "tests/scene/scene_test_base.h"
+#include "geometry/geometry.h"
+#include "scene/tests/scene_test_base.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "platform/com_ptr.h"
 #include "scene/archive_assets.h"
 #include "scene/army_placement.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 #include "scene/scene.h"
-#include "tests/scene/scene_fixtures.h"
+#include "scene/tests/scene_fixtures.h"
 
 namespace {
 

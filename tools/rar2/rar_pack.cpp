@@ -115,7 +115,7 @@ std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entrie
   }
 
   auto encoder = std::make_unique<RarEncoder>();
-  encoder->matchFinder().chainLimit = options.chainLimit;
+  encoder->matchFinder().chainLimit = 32;
   // A solid archive is one stream: every compressed entry's bytes, in order.
   std::vector<std::uint8_t> stream;
   if (solid) {
@@ -152,6 +152,7 @@ std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entrie
     }
     if (solid && continuing) b.flags |= kFileSolid;
     WriteFileBlock(out, b, options);
+    if (options.progress) options.progress(e.data.size());
   }
   return out;
 }
