@@ -48,7 +48,11 @@ class ShippedContentScene : public ::testing::Test {
     textures = std::make_unique<RecordingTextures>(device.Get());
     pool->Init(device.Get(), nullptr);
     scene->RestoreDeviceObjects(device.Get());
-    ASSERT_EQ(scene->InitScene(device.Get(), SceneServices{assets.get(), textures.get(), pool.get()}, 1), S_OK);
+    SceneServices services;
+    services.assets = assets.get();
+    services.textures = textures.get();
+    services.pool = pool.get();
+    ASSERT_EQ(scene->InitScene(device.Get(), services, 1), S_OK);
   }
 
   void TearDown() override { scene->ReleaseDeviceObjects(device.Get()); }
