@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/scene/scene_test_base.h"
+#include "scene/tests/scene_test_base.h"
 
 namespace {
 
