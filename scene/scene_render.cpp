@@ -65,7 +65,7 @@ Scene::Scene() = default;
 
 Scene::~Scene() = default;
 
-HRESULT Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
+void Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
   D3DCAPS8 caps{};
   d->GetDeviceCaps(&caps);
   bumpSupported = AdvancedLightingSupported(caps);
@@ -113,10 +113,9 @@ HRESULT Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
   d->SetTransform(D3DTS_WORLD, &identity);
   const D3DXMATRIX projection = SceneProjection();
   d->SetTransform(D3DTS_PROJECTION, &projection);
-  return S_OK;
 }
 
-HRESULT Scene::Render(IDirect3DDevice8* d) {
+void Scene::Render(IDirect3DDevice8* d) {
   d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
   d->BeginScene();
   DrawWorld(d);
@@ -124,25 +123,25 @@ HRESULT Scene::Render(IDirect3DDevice8* d) {
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     DrawCrossFade(crossFade, d, *services.textures);
   }
-  return S_OK;
 }
 
-HRESULT Scene::ReleaseDeviceObjects(IDirect3DDevice8* d) {
+void Scene::ReleaseDeviceObjects(IDirect3DDevice8* d) {
   ReleaseParticles(particles);
   ReleaseCrossFade(crossFade);
   if (d != nullptr) DeleteSceneShaders(d, shaders);
-  return S_OK;
 }
 
-HRESULT Scene::CaptureFrame(IDirect3DDevice8* d) {
+bool Scene::CaptureFrame(IDirect3DDevice8* d) {
   IDirect3DSurface8* savedTarget = nullptr;
   IDirect3DSurface8* savedDepth = nullptr;
   d->BeginScene();
-  BeginCapture(crossFade, d, *services.textures, savedTarget, savedDepth);
-  DrawWorld(d);
-  EndCapture(d, savedTarget, savedDepth);
+  const bool capturing = BeginCapture(crossFade, d, *services.textures, savedTarget, savedDepth);
+  if (capturing) {
+    DrawWorld(d);
+    EndCapture(d, savedTarget, savedDepth);
+  }
   d->EndScene();
-  return S_OK;
+  return capturing;
 }
 
 // The ambient pass of the bump-lit path: the model drawn once with the ambient vertex shader and
@@ -220,7 +219,7 @@ void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
   ForEachPlacedTroopModel(draw);
 }
 
-HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
+void Scene::DrawWorld(IDirect3DDevice8* d) {
   SceneTextureSource& textures = *services.textures;
   VertexBufferPool& pool = *services.pool;
   const bool bumpLit = BumpPath();
@@ -327,10 +326,9 @@ HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
   DrawParticles(particles, d, textures);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-  return S_OK;
 }
 
-HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
+void Scene::RenderShadowMask(IDirect3DDevice8* d) {
   D3DXMATRIX savedView, savedProjection;
   d->GetTransform(D3DTS_VIEW, &savedView);
   d->GetTransform(D3DTS_PROJECTION, &savedProjection);
@@ -382,5 +380,4 @@ HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
   if (savedTarget != nullptr) savedTarget->Release();
   if (savedDepth != nullptr) savedDepth->Release();
   d->SetRenderState(D3DRS_ZENABLE, TRUE);
-  return S_OK;
 }

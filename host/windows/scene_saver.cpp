@@ -86,7 +86,8 @@ HRESULT SceneSaver::ConfirmDevice() {
 
 HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) {
   scene_.useAdvLight = useAdvLight;
-  return scene_.RestoreDeviceObjects(d);
+  scene_.RestoreDeviceObjects(d);
+  return S_OK;
 }
 
 void SceneSaver::ShowLoadingScreen(IDirect3DDevice8* d) { SaverFramework::ShowLoadingScreen(d); }
@@ -99,7 +100,8 @@ HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
   services.textures = textures_.get();
   services.pool = &gVertexBufferPool;
   services.reporter = LendReporter(mainWindow);
-  return scene_.InitScene(d, services, SceneSeed());
+  scene_.InitScene(d, services, SceneSeed());
+  return S_OK;
 }
 
 HRESULT SceneSaver::InitSceneLate(IDirect3DDevice8* d) {
@@ -117,4 +119,7 @@ void SceneSaver::Render(IDirect3DDevice8* d) {
   PresentFrame(d);
 }
 
-HRESULT SceneSaver::ReleaseDeviceObjects() { return scene_.ReleaseDeviceObjects(device); }
+HRESULT SceneSaver::ReleaseDeviceObjects() {
+  scene_.ReleaseDeviceObjects(device);
+  return S_OK;
+}
