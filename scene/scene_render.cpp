@@ -131,21 +131,24 @@ HRESULT Scene::Render(IDirect3DDevice8* d) {
 HRESULT Scene::ReleaseDeviceObjects(IDirect3DDevice8* d) {
   ReleaseParticles(particles);
   ReleaseCrossFade(crossFade);
+  ReleaseLightingTextures(lightingTextures);
   if (d != nullptr) DeleteSceneShaders(d, shaders);
   return S_OK;
 }
 
 HRESULT Scene::CaptureFrame(IDirect3DDevice8* d) {
-  if (!passes.Begin(RenderPass::Capture)) return S_OK;
+  if (!passes.Begin(RenderPass::Capture)) return E_FAIL;  // skipped: the cut is a plain one
   IDirect3DSurface8* savedTarget = nullptr;
   IDirect3DSurface8* savedDepth = nullptr;
   d->BeginScene();
-  BeginCapture(crossFade, d, *services.textures, savedTarget, savedDepth);
-  DrawWorld(d);
-  EndCapture(d, savedTarget, savedDepth);
+  const bool capturing = BeginCapture(crossFade, d, *services.textures, savedTarget, savedDepth);
+  if (capturing) {
+    DrawWorld(d);
+    EndCapture(d, savedTarget, savedDepth);
+  }
   d->EndScene();
   passes.End(RenderPass::Capture);
-  return S_OK;
+  return capturing ? S_OK : E_FAIL;
 }
 
 // The ambient pass of the bump-lit path: the model drawn once with the ambient vertex shader and
@@ -277,7 +280,8 @@ HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
       gateRight.Draw(d, frustum);
       passes.End(RenderPass::Gates);
     }
-    Modulate(d, 1, D3DTOP_MODULATE, D3DTA_CURRENT);
+    // The army's second maps are normal maps, read only by the bump passes: no second stage here.
+    SetStage(d, 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     d->SetRenderState(D3DRS_LIGHTING, TRUE);
     if (passes.Begin(RenderPass::Army)) {
       DrawTroops(d, false);
@@ -321,10 +325,9 @@ HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
     passes.End(RenderPass::Sky);
   }
 
-  // 8. The army's shadow on the road.
+  // 8. The army's shadow on the road, when its mask could be drawn.
   if (passes.Begin(RenderPass::Shadow)) {
-    RenderShadowMask(d);
-    DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
+    if (SUCCEEDED(RenderShadowMask(d))) DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
     passes.End(RenderPass::Shadow);
   }
 
@@ -378,6 +381,24 @@ void Scene::DrawSkyBehindTheWorld(IDirect3DDevice8* d) {
 }
 
 HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
+  // Without its own target the pass would clear the frame and draw silhouettes over it: skip it.
+  SceneTextureSource& textures = *services.textures;
+  IDirect3DSurface8* target = textures.Surface(shadowTarget);
+  if (target == nullptr) return E_FAIL;
+  IDirect3DSurface8* depth = textures.Surface(shadowDepth);
+  IDirect3DSurface8* savedTarget = nullptr;
+  IDirect3DSurface8* savedDepth = nullptr;
+  d->GetRenderTarget(&savedTarget);
+  d->GetDepthStencilSurface(&savedDepth);
+  const bool set = savedTarget != nullptr && SUCCEEDED(d->SetRenderTarget(target, depth));
+  target->Release();
+  if (depth != nullptr) depth->Release();
+  if (!set) {
+    if (savedTarget != nullptr) savedTarget->Release();
+    if (savedDepth != nullptr) savedDepth->Release();
+    return E_FAIL;
+  }
+
   D3DXMATRIX savedView, savedProjection;
   d->GetTransform(D3DTS_VIEW, &savedView);
   d->GetTransform(D3DTS_PROJECTION, &savedProjection);
@@ -386,15 +407,6 @@ HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
   d->SetTransform(D3DTS_VIEW, &shadowView);
   d->SetTransform(D3DTS_PROJECTION, &shadowProjection);
   ExtractFrustumPlanes(d, frustum);
-
-  SceneTextureSource& textures = *services.textures;
-  IDirect3DSurface8* savedTarget = nullptr;
-  IDirect3DSurface8* savedDepth = nullptr;
-  d->GetRenderTarget(&savedTarget);
-  d->GetDepthStencilSurface(&savedDepth);
-  IDirect3DSurface8* target = textures.Surface(shadowTarget);
-  IDirect3DSurface8* depth = textures.Surface(shadowDepth);
-  if (target != nullptr) d->SetRenderTarget(target, depth);
   d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
 
   // White silhouettes: every pixel drawn takes the texture factor.
@@ -420,13 +432,11 @@ HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
   d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 4);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
-  if (savedTarget != nullptr) d->SetRenderTarget(savedTarget, savedDepth);
+  d->SetRenderTarget(savedTarget, savedDepth);
   d->SetTransform(D3DTS_VIEW, &savedView);
   d->SetTransform(D3DTS_PROJECTION, &savedProjection);
   ExtractFrustumPlanes(d, frustum);
-  if (target != nullptr) target->Release();
-  if (depth != nullptr) depth->Release();
-  if (savedTarget != nullptr) savedTarget->Release();
+  savedTarget->Release();
   if (savedDepth != nullptr) savedDepth->Release();
   d->SetRenderState(D3DRS_ZENABLE, TRUE);
   return S_OK;
