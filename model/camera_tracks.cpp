@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/camera_tracks.h"
 #include "model/file_block.h"
 #include "model/record_fields.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/emd_mesh.h"
 #include "model/record_fields.h"
 

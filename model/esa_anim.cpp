@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/clip_time.h"
 #include "model/emd_mesh.h"
 #include "model/file_block.h"

@@ -1,7 +1,5 @@
 #include "scene/hand_built_meshes.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr float L = 0.0025f;  // texture borders kept off the face edges
@@ -59,24 +57,14 @@ void BuildSkyBoxVertices(SceneVertex (&out)[kSkyBoxVertices]) {
 }
 
 void BuildLightShaftVertices(SceneVertex (&out)[kLightShaftVertices]) {
-  // The glow is 24 layers 3 units apart, each more transparent than the one before (a 25th would
-  // be fully transparent). They all show one texel of the fire frame, so three neighbours blended
-  // one over the other equal one layer of their combined opacity: each three are drawn as one, in
-  // their middle. Only where the eye looks past the side of one of the three does it differ.
   const D3DXVECTOR3 normal(0, 0, 1);
-  for (int g = 0; g < kLightShaftStrips; ++g) {
-    float clear = 1.0f;
-    for (int k = 0; k < kLayersPerStrip; ++k) {
-      const int layer = g * kLayersPerStrip + k;
-      const auto alpha = static_cast<DWORD>(255.0f - 255.0f * static_cast<float>(layer + 1) / 25.0f);
-      clear *= 1.0f - static_cast<float>(alpha) / 255.0f;
-    }
-    const auto alpha = static_cast<DWORD>(std::lround(255.0f * (1.0f - clear)));
+  for (int i = 0; i < kLightShaftStrips; ++i) {
+    const float x = -575.0f + 3.0f * static_cast<float>(i);
+    const auto alpha = static_cast<DWORD>(255.0f - 255.0f * static_cast<float>(i + 1) / 25.0f);
     const DWORD diffuse = (alpha << 24) | 0x00FFFFFF;
-    const float x = -575.0f + 3.0f * static_cast<float>(g * kLayersPerStrip + 1);
     const D3DXVECTOR3 corners[6] = {{x, 351, -234}, {x, 26, -66},  {x, 26, -234},
                                     {x, 351, -234}, {x, 351, -66}, {x, 26, -66}};
-    for (int j = 0; j < 6; ++j) out[g * 6 + j] = MakeSceneVertex(corners[j], normal, 0.0f, 1.0f, diffuse);
+    for (int j = 0; j < 6; ++j) out[i * 6 + j] = MakeSceneVertex(corners[j], normal, 0.0f, 1.0f, diffuse);
   }
 }
 

@@ -5,8 +5,7 @@
 #include "geometry/geometry.h"
 
 inline constexpr int kSkyBoxVertices = 36;
-inline constexpr int kLayersPerStrip = 3;  // glow layers each light-shaft strip stands for
-inline constexpr int kLightShaftStrips = 8;
+inline constexpr int kLightShaftStrips = 25;
 inline constexpr int kLightShaftVertices = kLightShaftStrips * 6;
 inline constexpr int kRoadQuadVertices = 12;
 
@@ -14,8 +13,7 @@ inline constexpr int kRoadQuadVertices = 12;
 // bottom (down).
 void BuildSkyBoxVertices(SceneVertex (&out)[kSkyBoxVertices]);
 
-// Vertical glow planes across the gate passage, each more transparent than the one before: 24
-// layers drawn as 8 strips of three.
+// 25 vertical glow planes across the gate passage, each more transparent than the one before.
 void BuildLightShaftVertices(SceneVertex (&out)[kLightShaftVertices]);
 
 // The road rectangle x -530..140, z -200..-107 at y = 34: opaque up to x = 0, then fading to

@@ -28,7 +28,7 @@ TEST(HandBuiltMeshes, SkyBoxFacesAndBorders) {
   EXPECT_EQ(v[35].z, 1000.0f);
 }
 
-TEST(HandBuiltMeshes, LightShaftsFadeStripByStripEachForThreeLayers) {
+TEST(HandBuiltMeshes, LightShaftsFadeStripByStrip) {
   SceneVertex v[kLightShaftVertices];
   BuildLightShaftVertices(v);
   struct Case {
@@ -36,8 +36,7 @@ TEST(HandBuiltMeshes, LightShaftsFadeStripByStripEachForThreeLayers) {
     float x;
     DWORD alpha;
   };
-  // Each strip stands for three layers of the glow: in their middle, with their combined opacity.
-  const Case cases[] = {{0, -572, 255}, {1, -563, 253}, {3, -545, 233}, {6, -518, 124}, {7, -509, 56}};
+  const Case cases[] = {{0, -575, 244}, {1, -572, 234}, {12, -539, 122}, {23, -506, 10}, {24, -503, 0}};
   for (const Case& c : cases) {
     for (int j = 0; j < 6; ++j) {
       const SceneVertex& s = v[c.strip * 6 + j];

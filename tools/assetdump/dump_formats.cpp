@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "model/scene_map.h"

@@ -1,7 +1,7 @@
 // Orcs.dat: eight kind blocks of 1984 bytes, no header.
 #include <cstdio>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "tools/assetlib/asset_writers.h"
 #include "tools/assetlib/byte_writer.h"
 
