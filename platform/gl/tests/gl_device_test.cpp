@@ -27,6 +27,16 @@ TEST_F(DeviceTest, ClearFillsTheViewportOrTheRectanglesInsideIt) {
     EXPECT_EQ(At(pixels, 6, 4) & 0xffffff, 0x336699u);
     EXPECT_EQ(At(pixels, 4, 12) & 0xffffff, 0x336699u);
     EXPECT_EQ(At(pixels, 3, 5) & 0xffffff, 0x336699u);
+    // The back buffer locks for reading too, in the same row order.
+    IDirect3DSurface8* back = nullptr;
+    device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t word = 0;
+    std::memcpy(&word, static_cast<const uint8_t*>(locked.pBits) + 4 * locked.Pitch + 4 * 4, 4);
+    EXPECT_EQ(word & 0xffffff, 0xff0000u);
+    back->UnlockRect();
+    back->Release();
 }
 
 // Pixel centres lie on whole coordinates: a quad from 0.25 to 2.25 covers the pixels whose

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d8_format.h"
 #include "platform/gl/tests/gl_draw_helpers.h"
 
 namespace skv::gl::testing {
@@ -55,7 +56,7 @@ protected:
         if (!texture) return nullptr;
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        const UINT rows = (format >= D3DFMT_DXT1 && format != D3DFMT_A8L8 && format != D3DFMT_L8) ? (h + 3) / 4 : h;
+        const UINT rows = FormatRowCount(format, h);
         const std::size_t rowBytes = bytes.size() / rows;
         for (UINT y = 0; y < rows; ++y)
             std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, bytes.data() + y * rowBytes, rowBytes);
