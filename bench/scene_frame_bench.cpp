@@ -13,7 +13,7 @@
 #include "platform/com_ptr.h"
 #include "scene/archive_assets.h"
 #include "scene/scene.h"
-#include "tests/scene/scene_fixtures.h"
+#include "scene/tests/scene_fixtures.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void MarchFullRoad(benchmark::State& state, AssetSource& assets) {
   pool->Init(device.Get(), nullptr);
   auto scene = std::make_unique<Scene>();
   scene->RestoreDeviceObjects(device.Get());
-  SceneServices services{&assets, &textures, pool.get()};
+  SceneServices services{&assets, &textures, pool.get(), {}};
   if (scene->InitScene(device.Get(), services, 1) != S_OK) {
     state.SkipWithError("the scene did not set up");
     return;
@@ -100,7 +100,7 @@ void BM_InitSceneShippedContent(benchmark::State& state) {
     pool->Init(device.Get(), nullptr);
     auto scene = std::make_unique<Scene>();
     scene->RestoreDeviceObjects(device.Get());
-    SceneServices services{&assets, &textures, pool.get()};
+    SceneServices services{&assets, &textures, pool.get(), {}};
     if (scene->InitScene(device.Get(), services, 1) != S_OK) state.SkipWithError("the scene did not set up");
     scene->ReleaseDeviceObjects(device.Get());
   }

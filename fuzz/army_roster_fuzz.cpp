@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scene/army_roster.h"
+#include "scene/logic/army_roster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ArmyRoster roster;

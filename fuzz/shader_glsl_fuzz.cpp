@@ -1,6 +1,6 @@
 // libFuzzer target: shader token streams through the GLSL translation. The first byte chooses the
 // translator (bit 0: pixel) and the pixel shader's cube stages (bits 1-6); the rest is the stream,
-// four little-endian bytes a token. Seeds: fuzz/shader_glsl_seeds.
+// four little-endian bytes a token. Seeds: fuzz/seeds/shader_glsl.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

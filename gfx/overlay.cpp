@@ -7,7 +7,6 @@
 
 #include "gfx/texture_table.h"
 #include "gfx/vertex_buffer_pool.h"
-#include "host/run_log.h"
 #include "media/archive.h"
 #include "platform/d3dx8.h"
 #include "resources/resource_ids.h"
@@ -113,7 +112,7 @@ int LayoutFrameRate(int framesPerSecond, const ScreenOverlay& overlay, GlyphPlac
 }
 
 
-void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const char* password, RunLog& log) {
+void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const char* password, const Reporter& log) {
   MediaArchive archive;
   OpenMediaResource(&archive, IDR_MEDIA_DIGITS);
   for (int i = 0; i < ScreenOverlay::kGlyphCount; ++i) {
@@ -124,13 +123,13 @@ void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const cha
     overlay.digitRefs[i] = textures.LoadFromMemory(data, size, kGlyphFiles[i], "Digits\\", true);
     std::free(data);
   }
-  log.Write("Load Digit textures complete");
+  log.Log("Load Digit textures complete");
 }
 
-void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexBufferPool& pool, RunLog& log,
+void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexBufferPool& pool, const Reporter& log,
                        const std::function<void()>& present) {
   if (!device) return;
-  log.Write("Load Not_table_alpha texture complete");
+  log.Log("Load Not_table_alpha texture complete");
 
   overlay.overlayQuadSlot = -1;
   pool.CreateVertexBuffer(overlay.overlayQuadSlot, 0x144, 4);
@@ -149,10 +148,12 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
     }
     pool.UnlockVertexBuffer(overlay.overlayQuadSlot);
   }
+  // Without its quad the screen would be drawn from whatever stream is bound: show nothing.
+  if (!pool.HasVertexBuffer(overlay.overlayQuadSlot)) return;
 
   IDirect3DTexture8* images[5] = {};
   for (int i = 0; i < 5; ++i) images[i] = LoadResourceTexture(device, kLoadingImages[i]);
-  log.Write("Load Loading Texture complete.");
+  log.Log("Load Loading Texture complete.");
 
   DWORD savedBlend = 0, savedSrc = 0, savedDest = 0, savedAlphaOp = 0;
   device->GetRenderState(D3DRS_ALPHABLENDENABLE, &savedBlend);
@@ -194,13 +195,13 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
     device->EndScene();
     present();
   }
-  log.Write("Draw Loading Screen complete.");
+  log.Log("Draw Loading Screen complete.");
   device->SetTexture(0, nullptr);
   for (IDirect3DTexture8*& image : images) {
     if (image) image->Release();
     image = nullptr;
   }
-  log.Write("Unload Loading Data complete.");
+  log.Log("Unload Loading Data complete.");
 
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, savedBlend);
   device->SetRenderState(D3DRS_SRCBLEND, savedSrc);
@@ -210,7 +211,7 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
 
 void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures,
                  VertexBufferPool& pool, const SaverSettings& settings, int framesPerSecond, const char* time) {
-  if (!device) return;
+  if (!device || !pool.HasVertexBuffer(overlay.overlayQuadSlot)) return;
   device->SetRenderState(D3DRS_ZENABLE, FALSE);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetTexture(0, nullptr);

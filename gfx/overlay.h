@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
+#include "report/reporter.h"
 #include "settings/saver_settings.h"
 
-class RunLog;
 class TextureTable;
 class VertexBufferPool;
 
@@ -46,13 +46,14 @@ int LayoutClock(const char* time, bool clock24h, const ScreenOverlay& overlay, G
 // The frame-rate counter's glyphs ("%i" of the rate). Returns the count.
 int LayoutFrameRate(int framesPerSecond, const ScreenOverlay& overlay, GlyphPlacement (&out)[16]);
 
-// Loads the fifteen glyphs from the clock-digits archive (resource 452) into the texture table.
-void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const char* password, RunLog& log);
+// Loads the fifteen glyphs from the clock-digits archive (resource 452) into the texture table and
+// logs a line when done.
+void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const char* password, const Reporter& log);
 
 // Draws the loading picture and its four corner images into both swap-chain buffers and creates
 // the overlay's screen rectangle. `present` is called after each of the two scenes: it flips the
-// host's parity and presents (and may capture the frame first).
-void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexBufferPool& pool, RunLog& log,
+// host's parity and presents (and may capture the frame first). Logs its progress lines.
+void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexBufferPool& pool, const Reporter& log,
                        const std::function<void()>& present);
 
 // Draws the clock (from `time`, "HH:MM:SS") and the frame-rate counter as the settings ask.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 
 VertexBufferPool gVertexBufferPool;
 

@@ -62,6 +62,9 @@ class VertexBufferPool {
   void* LockIndexBuffer(int slot);
   void UnlockIndexBuffer(int slot);
 
+  // True when the slot holds a buffer the device made (a refused one leaves it empty).
+  bool HasVertexBuffer(int slot) const { return VertexBuffer(slot) != nullptr; }
+
   void SetIndices(int slot);
   // Selects the slot's vertex format and binds it to the stream with its stride.
   void SetStream(UINT stream, int slot);

@@ -1,6 +1,6 @@
 #include "host/run_log.h"
 
-#include "settings/user_message.h"
+#include "host/user_message.h"
 
 void RunLog::Open(const char* fileName) {
   if (!enabled) return;

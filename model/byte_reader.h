@@ -1,9 +1,11 @@
 // Bounded little-endian reader over a block of bytes in memory.
 //
 // Every read checks what remains of the block; a read past the end sets a sticky failure flag and
-// returns zero, so a parser can read a whole record and test ok() once. The reader never owns the
-// block.
+// returns zero, so a parser can read a whole record and test ok() once. A float that is not
+// finite (NaN or infinity) fails the same way: no asset has one, and one that slips through
+// stalls whatever walks or divides by it. The reader never owns the block.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +48,10 @@ class ByteReader {
     std::uint32_t bits = U32();
     float v;
     std::memcpy(&v, &bits, 4);
+    if (!std::isfinite(v)) {
+      ok_ = false;
+      return 0.0f;
+    }
     return v;
   }
   void Floats(float* out, int n) {

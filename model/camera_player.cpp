@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/camera_tracks.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 
 namespace {
 
@@ -69,6 +69,11 @@ void CameraTrackSet::AdvanceCamera(float dt) {
   if (segment < 0 || segment >= track.segmentCount) return;
   float total = 0.0f;
   for (int s = 0; s < track.segmentCount; ++s) total += track.segmentLength[s];
+  // A length beyond float range never ends a step either: the track counts as flown.
+  if (!std::isfinite(total)) {
+    finished = 1;
+    return;
+  }
   if (!(total > 0.0f)) return;  // every segment has length 0: no step would ever end
 
   if (dt == 0.0f) dt = 0.0001f;

@@ -6,7 +6,7 @@
 #include "model/camera_tracks.h"
 #include "model/file_block.h"
 #include "model/record_fields.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "gfx/vertex_buffer_pool.h"
 #include "model/emd_mesh.h"
 #include "model/texture_provider.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "model/emd_mesh.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 
 namespace {
 

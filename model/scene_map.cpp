@@ -12,7 +12,7 @@
 #include "model/file_block.h"
 #include "model/record_fields.h"
 #include "model/texture_provider.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and binding a slot to a sampler stage. The saver puts its TextureTable (with the archive) behind
 // this interface; tests put a fake behind it.
 #pragma once
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 
 class TextureProvider {

@@ -3,7 +3,7 @@
 #pragma once
 #include "model/camera_tracks.h"
 #include "model/emd_mesh.h"
-#include "scene/army.h"
+#include "scene/logic/army.h"
 
 inline constexpr int kRoadTrack = 0;
 

@@ -77,6 +77,10 @@ void PlaceWeapon(EmdMesh& weapon, const EmdMesh& body, const OrcKindFits& fits, 
 void PlaceWheel(EmdMesh& wheel, const Troop& t, int i) {
   const D3DXVECTOR3 g = TroopGroundPoint(t);
   const Wheel& w = t.wheels[i];
-  wheel.SetPosition(g.x + w.along, g.y + wheel.halfExtentMax.y, g.z + w.across);
+  // The offsets turn with the machine: `along` follows the heading, `across` its left-hand normal
+  // (heading + 90), the same turn the body gets.
+  const float a = t.heading * kDegreesToRadians;
+  const float c = std::cos(a), s = std::sin(a);
+  wheel.SetPosition(g.x + w.along * c - w.across * s, g.y + wheel.halfExtentMax.y, g.z + w.along * s + w.across * c);
   wheel.SetEulerDegrees(w.spin, t.heading + 90.0f, 0.0f);
 }

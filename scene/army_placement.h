@@ -3,8 +3,8 @@
 // content tools so their previews place equipment exactly as the saver does.
 #pragma once
 #include "model/emd_mesh.h"
-#include "scene/army.h"
-#include "scene/army_roster.h"
+#include "scene/logic/army.h"
+#include "scene/logic/army_roster.h"
 
 // The point beside the road line where the troop stands (lateral offset along heading + 90).
 D3DXVECTOR3 TroopGroundPoint(const Troop& troop);
@@ -20,5 +20,6 @@ void PlaceShield(EmdMesh& shield, const EmdMesh& body, const OrcKindFits& fits, 
 // Weapon at the fit's bone point of the placed body; only the fit and the body turn it.
 void PlaceWeapon(EmdMesh& weapon, const EmdMesh& body, const OrcKindFits& fits, int weaponIndex);
 
-// Wheel i beside the troop's point, rolling by its spin; offsets are in world x and z.
+// Wheel i beside the troop's point, rolling by its spin; its offsets are along the heading and
+// across it (world x and z at heading 0).
 void PlaceWheel(EmdMesh& wheel, const Troop& troop, int wheelIndex);

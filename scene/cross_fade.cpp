@@ -1,6 +1,6 @@
 #include "scene/cross_fade.h"
 
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 #include "scene/scene_textures.h"
 
 void InitCrossFade(CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource& textures) {
@@ -30,15 +30,24 @@ void ReleaseCrossFade(CrossFade& fade) {
   fade.quad = nullptr;
 }
 
-void BeginCapture(const CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource& textures,
+bool BeginCapture(const CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource& textures,
                   IDirect3DSurface8*& savedTarget, IDirect3DSurface8*& savedDepth) {
+  savedTarget = nullptr;
+  savedDepth = nullptr;
+  IDirect3DSurface8* target = textures.Surface(fade.capture);
+  if (target == nullptr) return false;
+  IDirect3DSurface8* depth = textures.Surface(fade.captureDepth);
   device->GetRenderTarget(&savedTarget);
   device->GetDepthStencilSurface(&savedDepth);
-  IDirect3DSurface8* target = textures.Surface(fade.capture);
-  IDirect3DSurface8* depth = textures.Surface(fade.captureDepth);
-  if (target != nullptr) device->SetRenderTarget(target, depth);
-  if (target != nullptr) target->Release();
+  const bool set = savedTarget != nullptr && SUCCEEDED(device->SetRenderTarget(target, depth));
+  target->Release();
   if (depth != nullptr) depth->Release();
+  if (!set) {
+    if (savedTarget != nullptr) savedTarget->Release();
+    if (savedDepth != nullptr) savedDepth->Release();
+    savedTarget = savedDepth = nullptr;
+    return false;
+  }
   device->SetVertexShader(kSceneVertexFvf);
   DWORD fill = D3DFILL_SOLID;
   device->GetRenderState(D3DRS_FILLMODE, &fill);
@@ -47,6 +56,7 @@ void BeginCapture(const CrossFade& fade, IDirect3DDevice8* device, SceneTextureS
   } else {
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   }
+  return true;
 }
 
 void EndCapture(IDirect3DDevice8* device, IDirect3DSurface8* savedTarget, IDirect3DSurface8* savedDepth) {

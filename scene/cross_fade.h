@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
-#include "scene/cross_fade_timing.h"
+#include "scene/logic/cross_fade_timing.h"
 
 class SceneTextureSource;
 
@@ -29,7 +29,8 @@ void DrawCrossFade(const CrossFade& fade, IDirect3DDevice8* device, SceneTexture
 
 // Points the device at the capture targets (saving the current ones) and clears them for the
 // world to be drawn into; EndCapture puts the saved targets back. The caller brackets both with
-// BeginScene and EndScene. The overlay is not captured.
-void BeginCapture(const CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource& textures,
+// BeginScene and EndScene. The overlay is not captured. False, with the device's targets left as
+// they were, when the capture texture is missing or the device refuses it: nothing is to be drawn.
+bool BeginCapture(const CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource& textures,
                   IDirect3DSurface8*& savedTarget, IDirect3DSurface8*& savedDepth);
 void EndCapture(IDirect3DDevice8* device, IDirect3DSurface8* savedTarget, IDirect3DSurface8* savedDepth);

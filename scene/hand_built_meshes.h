@@ -2,7 +2,7 @@
 // and the two quads over the bridge road used by the army's shadow. Pure builders; the scene
 // copies the results into vertex-buffer pool slots.
 #pragma once
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 
 inline constexpr int kSkyBoxVertices = 36;
 inline constexpr int kLightShaftStrips = 25;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/debug_message.h"
 
 namespace {
 
@@ -22,17 +21,17 @@ ProceduralTexture::~ProceduralTexture() {
   if (texture_ != nullptr) texture_->Release();
 }
 
-HRESULT ProceduralTexture2D::Create(IDirect3DDevice8* device) {
+HRESULT ProceduralTexture2D::Create(IDirect3DDevice8* device, const Reporter& report) {
   device_ = device;
   UINT width = width_, height = height_, levels = mipLevels_;
   D3DFORMAT format = format_;
   if (FAILED(D3DXCheckTextureRequirements(device, &width, &height, &levels, 0, &format, D3DPOOL_MANAGED))) {
-    DebugMessage("Can't find valid texture format.\n");
+    report.Log("Can't find valid texture format.");
     return E_FAIL;
   }
   IDirect3DTexture8* texture = nullptr;
   if (FAILED(device->CreateTexture(width, height, levels, 0, format, D3DPOOL_MANAGED, &texture))) {
-    DebugMessage("Can't create texture\n");
+    report.Log("Can't create texture");
     return E_FAIL;
   }
   const HRESULT hr = D3DXFillTexture(texture, Fill2D, this);
@@ -40,17 +39,17 @@ HRESULT ProceduralTexture2D::Create(IDirect3DDevice8* device) {
   return hr;
 }
 
-HRESULT ProceduralCubeTexture::Create(IDirect3DDevice8* device) {
+HRESULT ProceduralCubeTexture::Create(IDirect3DDevice8* device, const Reporter& report) {
   device_ = device;
   UINT edge = width_, levels = mipLevels_;
   D3DFORMAT format = format_;
   if (FAILED(D3DXCheckCubeTextureRequirements(device, &edge, &levels, 0, &format, D3DPOOL_MANAGED))) {
-    DebugMessage("Can't find valid cube texture format.\n");
+    report.Log("Can't find valid cube texture format.");
     return E_FAIL;
   }
   IDirect3DCubeTexture8* texture = nullptr;
   if (FAILED(device->CreateCubeTexture(edge, levels, 0, format, D3DPOOL_MANAGED, &texture))) {
-    DebugMessage("Can't create cube texture\n");
+    report.Log("Can't create cube texture");
     return E_FAIL;
   }
   const HRESULT hr = D3DXFillCubeTexture(texture, Fill3D, this);

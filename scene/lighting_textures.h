@@ -3,6 +3,7 @@
 // when destroyed. Created once at scene set-up, only on the advanced-lighting path.
 #pragma once
 #include "platform/d3dx8.h"
+#include "report/reporter.h"
 
 class ProceduralTexture {
  public:
@@ -11,8 +12,8 @@ class ProceduralTexture {
   ProceduralTexture& operator=(const ProceduralTexture&) = delete;
 
   // Creates the texture with its full mip chain in the managed pool and fills every texel of every
-  // level with Evaluate. On failure writes a debug message and leaves the texture absent.
-  virtual HRESULT Create(IDirect3DDevice8* device) = 0;
+  // level with Evaluate. On failure logs why through the reporter and leaves the texture absent.
+  virtual HRESULT Create(IDirect3DDevice8* device, const Reporter& report) = 0;
 
   // The colour of the texel whose centre is at `coord` (u, v for a 2D texture; the direction for a
   // cube map), as red, green, blue, alpha in 0..1; a one-channel format takes the first.
@@ -34,7 +35,7 @@ class ProceduralTexture {
 
 class ProceduralTexture2D : public ProceduralTexture {
  public:
-  HRESULT Create(IDirect3DDevice8* device) override;
+  HRESULT Create(IDirect3DDevice8* device, const Reporter& report) override;
 
  protected:
   explicit ProceduralTexture2D(UINT width = 1, UINT height = 1, D3DFORMAT format = D3DFMT_A8R8G8B8)
@@ -43,7 +44,7 @@ class ProceduralTexture2D : public ProceduralTexture {
 
 class ProceduralCubeTexture : public ProceduralTexture {
  public:
-  HRESULT Create(IDirect3DDevice8* device) override;
+  HRESULT Create(IDirect3DDevice8* device, const Reporter& report) override;
 
  protected:
   explicit ProceduralCubeTexture(UINT edge = 1, D3DFORMAT format = D3DFMT_A8R8G8B8)

@@ -1,9 +1,9 @@
 // Drawing the particle cloud: every frame the live particles are rebuilt on the CPU into one
 // write-only buffer as camera-facing quads and drawn with a single call.
 #pragma once
-#include "model/texture_ref.h"
-#include "scene/geometry.h"
-#include "scene/particles.h"
+#include "gfx/texture_ref.h"
+#include "geometry/geometry.h"
+#include "scene/logic/particles.h"
 
 class SceneTextureSource;
 

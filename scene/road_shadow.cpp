@@ -1,7 +1,7 @@
 #include "scene/road_shadow.h"
 
 #include "gfx/vertex_buffer_pool.h"
-#include "scene/geometry.h"
+#include "geometry/geometry.h"
 #include "scene/scene_textures.h"
 
 D3DXMATRIX ShadowCameraView() {

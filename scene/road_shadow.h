@@ -1,7 +1,7 @@
 // The army's shadow on the bridge road: a camera straight above the road sees the troops as white
 // silhouettes in a 1024 x 256 mask, which is then laid over the road to darken it.
 #pragma once
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3dx8.h"
 
 class SceneTextureSource;

@@ -11,17 +11,19 @@
 #include "model/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "model/scene_map.h"
-#include "scene/army.h"
-#include "scene/army_roster.h"
-#include "scene/close_up.h"
+#include "report/reporter.h"
+#include "scene/logic/army.h"
+#include "scene/logic/army_roster.h"
+#include "scene/logic/close_up.h"
 #include "scene/cross_fade.h"
-#include "scene/fire_animation.h"
-#include "scene/gate_swing.h"
+#include "scene/logic/fire_animation.h"
+#include "scene/logic/gate_swing.h"
 #include "scene/lighting_textures.h"
 #include "scene/particle_draw.h"
-#include "scene/random.h"
+#include "scene/logic/random.h"
+#include "scene/render_passes.h"
 #include "scene/scene_shaders.h"
-#include "scene/shot_sequence.h"
+#include "scene/logic/shot_sequence.h"
 #include "scene/sky_box.h"
 
 class AssetSource;
@@ -47,6 +49,7 @@ struct SceneServices {
   AssetSource* assets = nullptr;
   SceneTextureSource* textures = nullptr;
   VertexBufferPool* pool = nullptr;
+  Reporter reporter;  // where the scene's log lines go
 };
 
 // The scene's projection: 54 x 44 degrees, near 0.05, and w = z + 1, so scenery far beyond the
@@ -83,6 +86,8 @@ struct Scene {
 
   // ---- settings (set by the host before RestoreDeviceObjects) ----
   bool useAdvLight = false;
+  // Each pass of a frame named to an observer, and passes left out for measurement.
+  RenderPasses passes;
 
   // ---- services ----
   SceneServices services;
@@ -146,6 +151,7 @@ struct Scene {
   void SetView(IDirect3DDevice8* device, const D3DXVECTOR3& at);
   void PlaceGates();
   void DrawTroops(IDirect3DDevice8* device, bool bumpLit);
+  void DrawSkyBehindTheWorld(IDirect3DDevice8* device);
   // Places each active troop's body, shield, weapon and wheels in slot order and hands each
   // placed model to `draw` (the colour passes and the shadow mask's silhouettes).
   template <class Draw>

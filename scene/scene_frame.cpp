@@ -4,8 +4,8 @@
 
 #include "scene/army_march.h"
 #include "scene/army_placement.h"
-#include "scene/camera_math.h"
-#include "scene/geometry.h"
+#include "scene/logic/camera_math.h"
+#include "geometry/geometry.h"
 #include "scene/scene.h"
 
 namespace {
@@ -17,8 +17,11 @@ constexpr float kSecondsPerUnit = 0.1f;
 }  // namespace
 
 void Scene::StartCut(IDirect3DDevice8* device) {
-  CaptureFrame(device);
-  StartCrossFade(crossFade.timing);
+  // Without a captured picture the cut is a plain one: no fade from a stale or empty capture.
+  if (SUCCEEDED(CaptureFrame(device)))
+    StartCrossFade(crossFade.timing);
+  else
+    crossFade.timing.alpha = 0.0f;
 }
 
 void Scene::PlaceGates() {

@@ -89,12 +89,12 @@ HRESULT Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::
   }
 
   if (BumpPath()) {
-    lightingTextures.falloff.Create(device);
-    lightingTextures.specular.Create(device);
-    lightingTextures.normalisation.Create(device);
-    // A shader that cannot be built turns the bump-lit path off for the run instead of drawing
-    // with a null shader.
-    if (!CreateSceneShaders(device, *s.assets, shaders)) advancedLightingFailed = true;
+    // A lighting texture or a shader that cannot be made turns the bump-lit path off for the run
+    // instead of drawing without it.
+    const bool texturesMade = SUCCEEDED(lightingTextures.falloff.Create(device, s.reporter)) &
+                              SUCCEEDED(lightingTextures.specular.Create(device, s.reporter)) &
+                              SUCCEEDED(lightingTextures.normalisation.Create(device, s.reporter));
+    if (!texturesMade || !CreateSceneShaders(device, *s.assets, shaders)) advancedLightingFailed = true;
   }
 
   InitCrossFade(crossFade, device, *s.textures);

@@ -1,6 +1,6 @@
 // The sky: a box of six textured faces around the eye, drawn first with depth testing off.
 #pragma once
-#include "model/texture_ref.h"
+#include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 
 class SceneTextureSource;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "settings/user_message.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ void StoreLine(std::string&& line, DefaultsTable& table) {
   DefaultsTable::Pair& pair = table.pairs[table.count];
   const std::size_t eq = line.find('=');
   if (eq == std::string::npos) {
-    ShowUserMessage(kBadLineMessage, "", MessageIcon::None);
+    table.reporter.Message(kBadLineMessage, "", MessageIcon::None);
     pair.key = line;
     pair.value = std::move(line);
   } else {
@@ -63,7 +62,7 @@ std::string LookupDefault(const DefaultsTable& table, const char* key) {
   for (std::size_t i = 0; i < table.count; ++i) {
     if (AsciiLower(table.pairs[i].key) == wanted) return table.pairs[i].value;
   }
-  ShowUserMessage(kMissingKeyMessage, wanted.c_str(), MessageIcon::None);
+  table.reporter.Message(kMissingKeyMessage, wanted.c_str(), MessageIcon::None);
   return {};
 }
 

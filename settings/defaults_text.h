@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "report/reporter.h"
 #include "settings/saver_settings.h"
 
 struct DefaultsTable {
@@ -16,6 +17,8 @@ struct DefaultsTable {
   };
   Pair pairs[kCapacity];
   std::size_t count = 0;
+  // Where a bad line or a missing key is reported; the host sets it before loading the text.
+  Reporter reporter;
 };
 
 // Parses the text: lines end at a carriage return (one CR and one LF after it are skipped); every

@@ -20,7 +20,7 @@ MusicChain::~MusicChain() {
 }
 
 void MusicChain::InitSound(const SoundSettings& settings, HWND mainWindow, const FindSoundResource& findResource,
-                           const WriteLogLine& log) {
+                           const LogSink& log) {
   if (settings.music || settings.sfx) {
     sound_.masterVolume = static_cast<uint8_t>(settings.musicVolume);
     sound_.Open(mainWindow);
@@ -35,7 +35,7 @@ void MusicChain::InitSound(const SoundSettings& settings, HWND mainWindow, const
     sound_.SetStreamEndHandler(streamC_, &OnSecondPieceEnd);
     sound_.PlayStream(streamA_, false);
   }
-  log("SoundSys Init Comlete.");
+  if (log) log("SoundSys Init Comlete.");
 }
 
 void MusicChain::ShutdownSound() {

@@ -7,6 +7,7 @@
 #pragma once
 #include <functional>
 
+#include "report/reporter.h"
 #include "sound/sound_system.h"
 
 namespace skv {
@@ -26,7 +27,6 @@ struct SoundResource {
 
 // Finds the resource of type "SOUND" with that number; an empty result when there is none.
 using FindSoundResource = std::function<SoundResource(int number)>;
-using WriteLogLine = std::function<void(const char* line)>;
 
 // The resource numbers of the three pieces.
 constexpr int kFirstPieceResource = 477;
@@ -41,9 +41,9 @@ class MusicChain {
   ~MusicChain();
 
   // Opens the sound system when Music or SFX is on; with Music on, makes the streams and starts
-  // the first piece. Always writes the log line.
+  // the first piece. Always writes the log line into the host's log sink.
   void InitSound(const SoundSettings& settings, HWND mainWindow, const FindSoundResource& findResource,
-                 const WriteLogLine& log);
+                 const LogSink& log);
   // Closes the sound system when InitSound opened it.
   void ShutdownSound();
 

@@ -6,7 +6,7 @@
 #include "gfx/overlay.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_buffer_pool.h"
-#include "host/run_log.h"
+#include "report/reporter.h"
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
 
@@ -18,7 +18,6 @@ class OverlayDrawTest : public ::testing::Test {
     device_ = skv::ComPtr<skv::RecordingDevice>(skv::RecordingDevice::Create());
     pool_ = std::make_unique<VertexBufferPool>();
     pool_->Init(device_.Get(), nullptr);
-    log_.enabled = false;
     overlay_.glyphWidth = 0.0525f;
     overlay_.glyphHeight = 0.07875f;
     overlay_.glyphAdvance = 0.6f;
@@ -31,7 +30,7 @@ class OverlayDrawTest : public ::testing::Test {
   std::unique_ptr<VertexBufferPool> pool_;
   TextureTable table_;
   ScreenOverlay overlay_;
-  RunLog log_;
+  Reporter log_;  // lines dropped
 };
 
 TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {
@@ -58,6 +57,20 @@ TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersAndRestoresStates) {
   EXPECT_EQ(device_->State().RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_ZERO));
   EXPECT_EQ(device_->State().StageState(0, D3DTSS_ALPHAOP), static_cast<DWORD>(D3DTOP_SELECTARG1));
   EXPECT_EQ(device_->State().RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
+}
+
+// A quad buffer the device refused: neither the loading screen nor the overlay draws from whatever
+// stream happens to be bound.
+TEST_F(OverlayDrawTest, RefusedQuadBufferDrawsNothing) {
+  device_->failCreate = [](const skv::ResourceRequest& r) {
+    return r.type == D3DRTYPE_VERTEXBUFFER ? D3DERR_OUTOFVIDEOMEMORY : D3D_OK;
+  };
+  ShowLoadingScreen(device_.Get(), overlay_, *pool_, log_, [] {});
+  SaverSettings settings;
+  settings.showTime = 1;
+  settings.showFps = 1;
+  DrawOverlay(device_.Get(), overlay_, table_, *pool_, settings, 60, "09:05:00");
+  EXPECT_TRUE(device_->Draws().empty());
 }
 
 TEST_F(OverlayDrawTest, EachGlyphIsAHaloThenTheGlyph) {

@@ -111,7 +111,8 @@ bool NativeSaver::CreateDevice() {
   }
   gTextureTable.Init(d3d_, device_, pp.BackBufferFormat, nullptr);
   gVertexBufferPool.Init(device_, nullptr);
-  SetGamma(device_, settings_.gamma, false);
+  // Off screen there is no display whose gamma could change.
+  if (options_.display != DisplayTarget::Headless) SetGamma(device_, settings_.gamma, false);
   timing_.MarkDeviceCreated();
   log_.Write("Create D3D_Device Complete");
 
@@ -217,10 +218,8 @@ void NativeSaver::Shutdown() {
   shutdownDone_ = true;
   music_.ShutdownSound();
   log_.Write("Sound closed.");
-  if (device_) {
-    SetGamma(device_, 100, true);
-    log_.Write("Gamma restored.");
-  }
+  if (device_ && options_.display != DisplayTarget::Headless) SetGamma(device_, 100, true);
+  log_.Write("Gamma restored.");
   gTextureTable.ReleaseAll();
   if (device_) scene_.ReleaseDeviceObjects(device_);
   if (device_) device_->Release();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/d3dx/jpeg_guard.h"
+#include "platform/d3dx/tga_guard.h"
 #include "platform/d3dx8core.h"
 #include <stb_image.h>
 
@@ -35,7 +36,7 @@ HRESULT DecodeImage(const void* data, UINT size, DecodedImage* out) {
   if (!data || !out || size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max()))
     return D3DXERR_INVALIDDATA;
   const auto* bytes = static_cast<const stbi_uc*>(data);
-  if (!JpegHuffmanTablesFit(bytes, size)) return D3DXERR_INVALIDDATA;
+  if (!JpegHuffmanTablesFit(bytes, size) || !TgaPixelsComplete(bytes, size)) return D3DXERR_INVALIDDATA;
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
   if (!pixels) return D3DXERR_INVALIDDATA;

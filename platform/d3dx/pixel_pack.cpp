@@ -2,6 +2,7 @@
 #include "platform/d3dx/pixel_pack.h"
 
 #include <cstring>
+#include <utility>
 
 #include <stb_dxt.h>
 
@@ -61,6 +62,67 @@ void PackExplicitAlpha(const BYTE* block, BYTE* out) {
   }
 }
 
+// R5G6B5 widened to 8 bits per channel.
+void Expand565(DWORD c, int rgb[3]) {
+  rgb[0] = static_cast<int>(((c >> 11) & 31) * 255 / 31);
+  rgb[1] = static_cast<int>(((c >> 5) & 63) * 255 / 63);
+  rgb[2] = static_cast<int>((c & 31) * 255 / 31);
+}
+
+// DXT1 keeps 1-bit alpha in its three-colour mode (colour 0 <= colour 1, index 3 transparent
+// black). A block with texels below half alpha takes that mode, with end points fitted to its
+// opaque texels; an opaque block keeps the four-colour mode.
+void PackDxt1Block(const BYTE block[64], BYTE* out) {
+  int firstOpaque = -1;
+  bool transparent = false;
+  for (int i = 0; i < 16; ++i) {
+    if (block[i * 4 + 3] < 128)
+      transparent = true;
+    else if (firstOpaque < 0)
+      firstOpaque = i;
+  }
+  if (!transparent) {
+    stb_compress_dxt_block(out, block, 0, STB_DXT_HIGHQUAL);
+    return;
+  }
+  DWORD c0 = 0, c1 = 0;
+  if (firstOpaque >= 0) {
+    // End points from the opaque texels only: the transparent ones repeat an opaque colour.
+    BYTE opaque[64];
+    std::memcpy(opaque, block, sizeof opaque);
+    for (int i = 0; i < 16; ++i)
+      if (block[i * 4 + 3] < 128) std::memcpy(&opaque[i * 4], &block[firstOpaque * 4], 4);
+    BYTE fitted[8];
+    stb_compress_dxt_block(fitted, opaque, 0, STB_DXT_HIGHQUAL);
+    c0 = fitted[0] | (DWORD(fitted[1]) << 8);
+    c1 = fitted[2] | (DWORD(fitted[3]) << 8);
+    if (c0 > c1) std::swap(c0, c1);
+  }
+  int palette[3][3];
+  Expand565(c0, palette[0]);
+  Expand565(c1, palette[1]);
+  for (int c = 0; c < 3; ++c) palette[2][c] = (palette[0][c] + palette[1][c]) / 2;
+  DWORD indices = 0;
+  for (int i = 0; i < 16; ++i) {
+    const BYTE* texel = &block[i * 4];
+    DWORD index = 3;
+    if (texel[3] >= 128) {
+      int best = -1;
+      for (int p = 0; p < 3; ++p) {
+        int distance = 0;
+        for (int c = 0; c < 3; ++c) distance += (texel[c] - palette[p][c]) * (texel[c] - palette[p][c]);
+        if (best < 0 || distance < best) {
+          best = distance;
+          index = static_cast<DWORD>(p);
+        }
+      }
+    }
+    indices |= index << (2 * i);
+  }
+  const DWORD words[2] = {c0 | (c1 << 16), indices};
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<BYTE>(words[i / 4] >> (8 * (i % 4)));
+}
+
 void PackBlock(BYTE block[64], D3DFORMAT format, BYTE* out) {
   const bool premultiplied = format == D3DFMT_DXT2 || format == D3DFMT_DXT4;
   if (premultiplied) {
@@ -68,7 +130,7 @@ void PackBlock(BYTE block[64], D3DFORMAT format, BYTE* out) {
       for (int c = 0; c < 3; ++c) block[i * 4 + c] = static_cast<BYTE>((block[i * 4 + c] * block[i * 4 + 3] + 127) / 255);
   }
   switch (format) {
-    case D3DFMT_DXT1: stb_compress_dxt_block(out, block, 0, STB_DXT_HIGHQUAL); break;
+    case D3DFMT_DXT1: PackDxt1Block(block, out); break;
     case D3DFMT_DXT2:
     case D3DFMT_DXT3:
       PackExplicitAlpha(block, out);

@@ -31,7 +31,7 @@ struct Op {
 };
 
 constexpr Op kOps[] = {
-    {"add", tk::kAdd, 2, 1, Kind::Vector},   {"sub", tk::kAdd, 2, 1, Kind::Vector},
+    {"add", tk::kAdd, 2, 1, Kind::Vector},   {"sub", tk::kSub, 2, 1, Kind::Vector},
     {"mul", tk::kMul, 2, 1, Kind::Vector},   {"mad", tk::kMad, 3, 1, Kind::Vector},
     {"mov", tk::kMov, 1, 1, Kind::Vector},   {"max", tk::kMax, 2, 1, Kind::Vector},
     {"min", tk::kMin, 2, 1, Kind::Vector},   {"sge", tk::kSge, 2, 1, Kind::Vector},
@@ -238,10 +238,7 @@ private:
             if (op.kind == Kind::Matrix && dst.reg == src[0].reg)
                 return Fail(std::string(op.name) + " cannot write the register it reads as the vector");
             code.push_back(EncodeDestination(dst));
-            for (int i = 0; i < op.sources; ++i) {
-                bool negate = src[i].negate != (op.name == "sub" && i == 1);  // sub is add with -src1
-                code.push_back(EncodeSource(src[i], negate));
-            }
+            for (int i = 0; i < op.sources; ++i) code.push_back(EncodeSource(src[i], src[i].negate));
             if (dst.reg.file == RegisterFile::Temp) written_[dst.reg.index] |= dst.mask;
             if (dst.reg.file == RegisterFile::Address) addressWritten_ = true;
         }

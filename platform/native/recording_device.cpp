@@ -518,6 +518,10 @@ HRESULT RecordingDevice::GetFrontBuffer(IDirect3DSurface8*) {
 
 HRESULT RecordingDevice::SetRenderTarget(IDirect3DSurface8* pRenderTarget, IDirect3DSurface8* pNewZStencil) {
   Note("SetRenderTarget");
+  if (failSetRenderTarget) {
+    const HRESULT hr = failSetRenderTarget(pRenderTarget);
+    if (FAILED(hr)) return hr;
+  }
   if (pRenderTarget) Rebind(state_.renderTarget, pRenderTarget);
   Rebind(state_.depthStencil, pNewZStencil);
   return D3D_OK;

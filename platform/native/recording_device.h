@@ -192,6 +192,9 @@ class RecordingDevice final : public RefCounted<IDirect3DDevice8> {
   // ---- What tests inject ----
   // Called before every resource creation; a failure result is returned to the caller as is.
   std::function<HRESULT(const ResourceRequest&)> failCreate;
+  // Called by SetRenderTarget with the surface asked for; a failure result is returned as is and
+  // leaves the targets as they were.
+  std::function<HRESULT(IDirect3DSurface8* target)> failSetRenderTarget;
   // Sets what TestCooperativeLevel reports: D3D_OK, D3DERR_DEVICELOST or D3DERR_DEVICENOTRESET.
   // While lost, Present returns D3DERR_DEVICELOST. A successful Reset returns to D3D_OK.
   void SetCooperativeLevel(HRESULT level) { cooperative_ = level; }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/user_message.h"
+#include "report/reporter.h"
 
 namespace {
 
@@ -19,17 +19,14 @@ class DefaultsTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_messages.clear();
-    previous_ = SetUserMessageHook(Record);
   }
-  void TearDown() override { SetUserMessageHook(previous_); }
 
   DefaultsTable Parse(const std::string& text) {
     DefaultsTable table;
+    table.reporter.message = Record;
     LoadDefaultsText({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, table);
     return table;
   }
-
-  UserMessageHook previous_ = nullptr;
 };
 
 TEST_F(DefaultsTextTest, CleansLinesAsTheShippedLayoutNeeds) {

@@ -15,8 +15,9 @@ constexpr int kLzBlockTokens = 0x8000;            // symbols per statistics bloc
 constexpr std::size_t kAudioBlockBytes = 0x10000;  // bytes per statistics block in audio mode
 constexpr int kLiteralBits = 9;                    // what a byte costs when not matched
 constexpr std::uint32_t kLazyLimit = 32;           // matches this long are taken at once
-// Zero bytes after the last symbol: some readers look a little past the last code. At most 3,
-// so that a decoder never takes the padding for one more symbol (it needs 5 bytes left).
+// Zero bytes after the last symbol of a stream: some readers look a little past the last code.
+// At most 3, so that a decoder never takes the padding for one more symbol (it needs 5 bytes
+// left). Entries that another entry of a solid stream follows end differently (EndWithLiteral).
 constexpr int kTailPadding = 2;
 constexpr std::uint32_t kMaxEncodedLength = 255;   // length slots cover 0..255 past the minimum
 
@@ -49,7 +50,9 @@ void KeepTwoSymbols(std::uint32_t* freq, int count) {
   }
 }
 
-struct Code {
+}  // namespace
+
+struct RarEncoder::Code {
   std::uint8_t lengths[kMainSymbols] = {};
   std::uint16_t codes[kMainSymbols] = {};
   void Set(const std::uint8_t* l, int count) {
@@ -58,6 +61,8 @@ struct Code {
   }
   void Put(BitWriter& out, int s) const { out.Put(codes[s], lengths[s]); }
 };
+
+namespace {
 
 // Bits to code `freq` with `lengths`; -1 when a used symbol has no code.
 std::int64_t CodedBits(const std::uint32_t* freq, const std::uint8_t* lengths, int count) {
@@ -283,8 +288,48 @@ void RarEncoder::ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Tok
   finder_.InsertUpTo(pos);
 }
 
+void RarEncoder::PutToken(BitWriter& out, const Token& t, const CodeSet& codes) {
+  codes.main.Put(out, t.mainSymbol);
+  switch (t.kind) {
+    case 1:
+      out.Put(t.lengthExtra, t.lengthBits);
+      codes.dist.Put(out, t.second);
+      out.Put(t.secondExtra, t.secondBits);
+      break;
+    case 2:
+      codes.repeat.Put(out, t.second);
+      out.Put(t.lengthExtra, t.lengthBits);
+      break;
+    case 3:
+      out.Put(t.secondExtra, t.secondBits);
+      break;
+    default:
+      break;
+  }
+}
+
+// The end of an entry that another entry of the same solid stream follows. Readers differ in
+// what they do after its last symbol: some look ahead as many bits as the longest code of the
+// table in use (up to 10) and refuse to read past the entry's data; others carry any whole byte
+// left unread into the next entry and decode it there. So the entry must end inside the byte of
+// its last symbol, with that symbol's code no shorter than its table's longest code: the last
+// byte goes out as a literal under a table set of two 1-bit codes (the literal and the switch
+// that the next entry may open with).
+void RarEncoder::EndWithLiteral(BitWriter& out, const Code* switchCode, int switchSymbol,
+                                std::uint8_t literal) {
+  if (switchCode) switchCode->Put(out, switchSymbol);
+  std::uint8_t lengths[kLzLengthCount] = {};
+  lengths[literal] = 1;
+  lengths[kSymNewTables] = 1;
+  // Distance and repeat tables of two codes each: some readers refuse a table with fewer.
+  lengths[kMainSymbols] = lengths[kMainSymbols + 1] = 1;
+  lengths[kMainSymbols + kDistSymbols] = lengths[kMainSymbols + kDistSymbols + 1] = 1;
+  WriteTableSet(out, false, 1, lengths, kLzLengthCount);
+  out.Put(0, 1);  // the literal sorts before the switch: its canonical code is 0
+}
+
 std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t end,
-                                              bool continuation) {
+                                              bool continuation, bool alignEnd) {
   BitWriter out;
   std::vector<Token> tokens;
   tokens.reserve(kLzBlockTokens);
@@ -295,11 +340,13 @@ std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t en
     dist.Set(state_.distLengths, kDistSymbols);
     repeat.Set(state_.repeatLengths, kRepeatSymbols);
   }
+  // An entry that another of its solid stream follows keeps its last byte for EndWithLiteral.
+  const std::size_t stop = alignEnd ? end - 1 : end;
   std::size_t pos = begin;
   bool first = true;
-  do {
+  while (pos < stop || (first && !alignEnd)) {
     tokens.clear();
-    ParseLzBlock(pos, end, tokens);
+    ParseLzBlock(pos, stop, tokens);
     std::uint32_t mainFreq[kMainSymbols] = {}, distFreq[kDistSymbols] = {},
                   repeatFreq[kRepeatSymbols] = {};
     for (const auto& t : tokens) {
@@ -355,34 +402,27 @@ std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t en
       dist.Set(state_.distLengths, kDistSymbols);
       repeat.Set(state_.repeatLengths, kRepeatSymbols);
     }
-    for (const auto& t : tokens) {
-      main.Put(out, t.mainSymbol);
-      switch (t.kind) {
-        case 1:
-          out.Put(t.lengthExtra, t.lengthBits);
-          dist.Put(out, t.second);
-          out.Put(t.secondExtra, t.secondBits);
-          break;
-        case 2:
-          repeat.Put(out, t.second);
-          out.Put(t.lengthExtra, t.lengthBits);
-          break;
-        case 3:
-          out.Put(t.secondExtra, t.secondBits);
-          break;
-        default:
-          break;
-      }
-    }
+    const CodeSet codes{main, dist, repeat};
+    for (const auto& t : tokens) PutToken(out, t, codes);
     first = false;
-  } while (pos < end);
+  }
+  if (alignEnd) {
+    finder_.InsertUpTo(end);
+    const bool opening = first && !continuation;
+    Code current;
+    if (!opening && state_.audio)
+      current.Set(state_.audioLengths[state_.currentChannel], kAudioSymbols);
+    EndWithLiteral(out, opening ? nullptr : state_.audio ? &current : &main,
+                   state_.audio ? kAudioNewTables : kSymNewTables, data_[end - 1]);
+  }
   out.Finish();
-  out.Bytes().resize(out.Bytes().size() + kTailPadding, 0);
+  if (!alignEnd) out.Bytes().resize(out.Bytes().size() + kTailPadding, 0);
   return std::move(out.Bytes());
 }
 
 std::vector<std::uint8_t> RarEncoder::EncodeAudio(std::size_t begin, std::size_t end,
-                                                 int channels, bool continuation) {
+                                                 int channels, bool continuation,
+                                                 bool alignEnd) {
   BitWriter out;
   finder_.InsertUpTo(end);  // later LZ entries of a solid stream may still refer to these bytes
   Code tables[kMaxChannels];
@@ -390,10 +430,13 @@ std::vector<std::uint8_t> RarEncoder::EncodeAudio(std::size_t begin, std::size_t
     for (int c = 0; c < state_.channels; ++c) tables[c].Set(state_.audioLengths[c], kAudioSymbols);
   }
   std::vector<std::uint8_t> deltas;
+  // An entry that another of its solid stream follows keeps its last byte for EndWithLiteral
+  // (decoded in LZ mode, it leaves the channel predictors alone).
+  const std::size_t stop = alignEnd ? end - 1 : end;
   std::size_t pos = begin;
   bool first = true;
-  do {
-    const std::size_t blockEnd = std::min(end, pos + kAudioBlockBytes);
+  while (pos < stop || (first && !alignEnd)) {
+    const std::size_t blockEnd = std::min(stop, pos + kAudioBlockBytes);
     const bool opening = first && !continuation;
     const bool forced =
         opening || !state_.haveTables || !state_.audio || state_.channels != channels;
@@ -455,9 +498,19 @@ std::vector<std::uint8_t> RarEncoder::EncodeAudio(std::size_t begin, std::size_t
     state_.currentChannel = ch;
     pos = blockEnd;
     first = false;
-  } while (pos < end);
+  }
+  if (alignEnd) {
+    const bool opening = first && !continuation;
+    Code current;
+    if (!opening) {
+      if (state_.audio) current.Set(state_.audioLengths[state_.currentChannel], kAudioSymbols);
+      else current.Set(state_.mainLengths, kMainSymbols);
+    }
+    EndWithLiteral(out, opening ? nullptr : &current,
+                   state_.audio ? kAudioNewTables : kSymNewTables, data_[end - 1]);
+  }
   out.Finish();
-  out.Bytes().resize(out.Bytes().size() + kTailPadding, 0);
+  if (!alignEnd) out.Bytes().resize(out.Bytes().size() + kTailPadding, 0);
   return std::move(out.Bytes());
 }
 

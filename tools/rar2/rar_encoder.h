@@ -40,10 +40,12 @@ class RarEncoder {
 
   // Packs data[begin..end) as one entry. `continuation`: a solid entry that takes over the
   // current state (its stream may open with a table switch); otherwise the decoder starts fresh.
-  std::vector<std::uint8_t> EncodeLz(std::size_t begin, std::size_t end, bool continuation);
+  // `alignEnd`: another entry of the same solid stream follows (see EndWithLiteral).
+  std::vector<std::uint8_t> EncodeLz(std::size_t begin, std::size_t end, bool continuation,
+                                     bool alignEnd);
   // The same in multimedia mode with `channels` interleaved channels (1..4).
   std::vector<std::uint8_t> EncodeAudio(std::size_t begin, std::size_t end, int channels,
-                                        bool continuation);
+                                        bool continuation, bool alignEnd);
   // Channel count (1..4) whose predicted deltas are cheapest for data[begin..end).
   int ChooseChannels(std::size_t begin, std::size_t end) const;
   // Registers data[begin..end) in the match finder without packing it (entry packed otherwise).
@@ -54,8 +56,17 @@ class RarEncoder {
 
  private:
   struct Token;
+  struct Code;
+  struct CodeSet {
+    const Code& main;
+    const Code& dist;
+    const Code& repeat;
+  };
   void WriteTableSet(BitWriter& out, bool audio, int channels, const std::uint8_t* lengths,
                      int total);
+  static void PutToken(BitWriter& out, const Token& t, const CodeSet& codes);
+  void EndWithLiteral(BitWriter& out, const Code* switchCode, int switchSymbol,
+                      std::uint8_t literal);
   void ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Token>& tokens);
 
   const std::uint8_t* data_ = nullptr;

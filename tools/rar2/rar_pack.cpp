@@ -67,18 +67,24 @@ void WriteFileBlock(std::vector<std::uint8_t>& out, const FileBlock& b,
 // Packs one entry's bytes (data[begin..end) of the encoder's stream), choosing between LZ and
 // the audio mode when asked to.
 std::vector<std::uint8_t> EncodeEntry(RarEncoder& encoder, std::size_t begin, std::size_t end,
-                                      bool continuation, const RarPackOptions& options) {
-  if (!options.multimedia) return encoder.EncodeLz(begin, end, continuation);
+                                      bool continuation, bool moreFollow,
+                                      const RarPackOptions& options) {
+  if (!options.multimedia) return encoder.EncodeLz(begin, end, continuation, moreFollow);
   if (options.audioChannels >= 1 && options.audioChannels <= kMaxChannels)
-    return encoder.EncodeAudio(begin, end, options.audioChannels, continuation);
+    return encoder.EncodeAudio(begin, end, options.audioChannels, continuation, moreFollow);
   // LZ first: the match finder must see the stream in order, and the audio trial only needs
   // the bytes themselves.
+  const int channels = encoder.ChooseChannels(begin, end);
+  // Some readers reset the current channel at a table switch only when it is beyond the new
+  // channel count, not when it equals it: such an entry stays in LZ mode.
+  if (encoder.state().currentChannel == channels)
+    return encoder.EncodeLz(begin, end, continuation, moreFollow);
   const RarEncoder::State before = encoder.state();
-  std::vector<std::uint8_t> lz = encoder.EncodeLz(begin, end, continuation);
+  std::vector<std::uint8_t> lz = encoder.EncodeLz(begin, end, continuation, moreFollow);
   const RarEncoder::State afterLz = encoder.state();
   encoder.state() = before;
   std::vector<std::uint8_t> audio =
-      encoder.EncodeAudio(begin, end, encoder.ChooseChannels(begin, end), continuation);
+      encoder.EncodeAudio(begin, end, channels, continuation, moreFollow);
   if (audio.size() < lz.size()) return audio;
   encoder.state() = afterLz;
   return lz;
@@ -109,7 +115,7 @@ std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entrie
   }
 
   auto encoder = std::make_unique<RarEncoder>();
-  encoder->matchFinder().chainLimit = options.chainLimit;
+  encoder->matchFinder().chainLimit = 32;
   // A solid archive is one stream: every compressed entry's bytes, in order.
   std::vector<std::uint8_t> stream;
   if (solid) {
@@ -130,13 +136,13 @@ std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entrie
     } else if (!options.store && !e.data.empty()) {
       if (solid) {
         std::size_t end = streamPos + e.data.size();
-        b.packed = EncodeEntry(*encoder, streamPos, end, continuing, options);
+        b.packed = EncodeEntry(*encoder, streamPos, end, continuing, end < stream.size(), options);
         anyCompressed = true;
         streamPos = end;
         b.method = kMethodNormal;
       } else {
         encoder->Reset(e.data.data(), e.data.size());
-        b.packed = EncodeEntry(*encoder, 0, e.data.size(), false, options);
+        b.packed = EncodeEntry(*encoder, 0, e.data.size(), false, false, options);
         if (b.packed.size() < e.data.size()) {
           b.method = kMethodNormal;
         } else {
@@ -146,6 +152,7 @@ std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entrie
     }
     if (solid && continuing) b.flags |= kFileSolid;
     WriteFileBlock(out, b, options);
+    if (options.progress) options.progress(e.data.size());
   }
   return out;
 }

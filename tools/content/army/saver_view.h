@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "model/emd_mesh.h"
-#include "scene/army.h"
-#include "scene/army_roster.h"
+#include "scene/logic/army.h"
+#include "scene/logic/army_roster.h"
 #include "tools/content/army/army.h"
 
 namespace skv::content::army {

@@ -1,5 +1,6 @@
 // Independent readers agree with us: archives made by our packer, in every mode, extract
-// byte-exact with `unar`; and the rar2 command fails cleanly on bad input.
+// byte-exact with our one-pass reader, `unar` and libunarr; and the rar2 command fails cleanly
+// on bad input.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +13,11 @@
 #include <unistd.h>
 
 #include "test_data.h"
+#include "tools/rar2/rar_extract.h"
 #include "tools/rar2/rar_pack.h"
+#ifdef SKV_HAVE_UNARR
+#include "tools/rar2/unarr_reader.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -86,15 +91,43 @@ struct Mode {
 const Mode kModes[] = {
     {"stored", {.store = true}},
     {"compressed", {}},
+    {"fastest", {.level = 1}},
+    {"smallest", {.level = 5}},
     {"solid", {.solid = true}},
+    {"solid_fastest", {.solid = true, .level = 1}},
+    {"solid_smallest", {.solid = true, .level = 5}},
     {"multimedia", {.multimedia = true}},
     {"solid_multimedia", {.solid = true, .multimedia = true}},
     {"audio_4_channels", {.multimedia = true, .audioChannels = 4}},
+    {"solid_audio_2_channels", {.solid = true, .multimedia = true, .audioChannels = 2}},
 };
 
-class Unar : public ::testing::TestWithParam<Mode> {};
+class Readers : public ::testing::TestWithParam<Mode> {};
 
-TEST_P(Unar, ExtractsOurArchivesByteExact) {
+TEST_P(Readers, OurReaderExtractsEveryEntry) {
+  auto entries = Corpus();
+  Bytes archive = PackRarArchive(entries, GetParam().options);
+  std::size_t seen = 0;
+  std::string error;
+  ASSERT_TRUE(ExtractEveryEntry(
+      archive.data(), archive.size(), nullptr,
+      [&](const RarExtractedEntry& x) {
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const RarPackEntry& e) { return e.name == x.info.name; });
+        EXPECT_NE(it, entries.end()) << x.info.name;
+        EXPECT_EQ(x.problem, "") << x.info.name;
+        if (it != entries.end()) {
+          EXPECT_TRUE(Bytes(x.data, x.data + x.size) == it->data) << x.info.name;
+        }
+        ++seen;
+        return true;
+      },
+      error))
+      << error;
+  EXPECT_EQ(seen, entries.size());
+}
+
+TEST_P(Readers, UnarExtractsOurArchivesByteExact) {
   if (!HaveProgram("unar")) GTEST_SKIP() << "unar not installed";
   TempDir dir;
   auto entries = Corpus();
@@ -113,7 +146,30 @@ TEST_P(Unar, ExtractsOurArchivesByteExact) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Interop, Unar, ::testing::ValuesIn(kModes),
+TEST_P(Readers, LibunarrExtractsOurArchivesByteExact) {
+#ifdef SKV_HAVE_UNARR
+  auto entries = Corpus();
+  Bytes archive = PackRarArchive(entries, GetParam().options);
+  std::vector<UnarrEntry> got;
+  std::string error;
+  ASSERT_TRUE(ReadWithUnarr(archive, got, error)) << error;
+  std::size_t files = 0;
+  for (const auto& e : entries) {
+    if (e.directory) continue;
+    std::string rel = e.name;
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    auto it = std::find_if(got.begin(), got.end(), [&](const UnarrEntry& u) { return u.name == rel; });
+    ASSERT_NE(it, got.end()) << rel;
+    EXPECT_TRUE(it->data == e.data) << rel;
+    ++files;
+  }
+  EXPECT_EQ(got.size(), files);
+#else
+  GTEST_SKIP() << "libunarr not installed";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Interop, Readers, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The command line: a round trip through pack and extract-all, and clean failures.

@@ -1,0 +1,177 @@
+// The saver's run: password preparation, device and scene loading, the message and frame loop,
+// the exit rules and the release sequence.
+#include <cstdio>
+
+#include "host/gamma_ramp.h"
+#include "host/windows/graphics_hooks.h"
+#include "host/windows/saver_framework.h"
+
+namespace {
+
+// Windows 95/98/ME keep the screen-saver password themselves; later systems lock the session.
+bool IsWin9xPlatform() {
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!GetVersionExA(&version)) return false;
+#pragma GCC diagnostic pop
+  return version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+bool ScreenSaverPasswordEnabled() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD value = 0, size = sizeof value, type = 0;
+  const bool enabled = RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                        &size) == ERROR_SUCCESS &&
+                       value != 0;
+  RegCloseKey(key);
+  return enabled;
+}
+
+}  // namespace
+
+void SaverFramework::RunSaver() {
+  passwordCheckActive = IsWin9xPlatform();
+  if (mode == RunMode::FullScreen && passwordCheckActive && ScreenSaverPasswordEnabled()) {
+    passwordLibrary = LoadLibraryA("PASSWORD.CPL");
+    if (passwordLibrary)
+      verifyPassword = reinterpret_cast<VerifyPasswordFn>(
+          reinterpret_cast<void*>(GetProcAddress(passwordLibrary, "VerifyScreenSavePwd")));
+  }
+
+  if (mode != RunMode::Preview) {
+    const int result = CreateD3DDevice(mainWindow);
+    if (result == 1) {
+      MessageBoxA(mainWindow, "Cant get Desktop DisplayMode.", "Error!", MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (result == 2) {
+      MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_OK | MB_ICONERROR);
+      return;
+    }
+    HostLoadDigitTextures(*this, device);
+    InitScene(device);
+    InitSceneLate(device);
+    InitSound();
+    log.Write("All Data Was Loaded.");
+  }
+
+  SetTimer(mainWindow, kFrameRateTimer, kFrameRateMs, nullptr);
+  quitRequested = false;
+  frameClock.Restart(ReadTick());
+  inFrameLoop_ = true;
+
+  MSG msg = {};
+  while (msg.message != WM_QUIT && !quitRequested) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    } else if (mode != RunMode::Preview) {
+      FrameStep();
+    }
+    Sleep(2);
+  }
+  inFrameLoop_ = false;
+  if (recording.reportTiming) timing.Report(stdout);
+}
+
+void SaverFramework::FrameStep() {
+  if (!device) return;
+  float elapsed = frameClock.Advance(ReadTick());
+  if (recording.hasStep) {
+    elapsed = recording.stepMs;
+    framesPerSecond = static_cast<std::int32_t>(RecordedFrameRate(recording.stepMs));
+  }
+
+  const HRESULT level = device->TestCooperativeLevel();
+  if (level == D3DERR_DEVICELOST) {
+    timing.CountLostPass();
+    return;
+  }
+  if (level == D3DERR_DEVICENOTRESET) {
+    timing.CountReset();
+    log.Write("Device was lost.");
+    log.Write("Try to restore.");
+    // Reset refuses while default-pool targets are alive; they stay released until it succeeds.
+    HostReleaseDeviceTargets();
+    if (FAILED(device->Reset(&presentParams))) {
+      log.Write("Reset failed; trying again next frame.");
+      return;
+    }
+    HostRestoreDeviceTargets();
+    RestoreDeviceObjects(device);
+    flipParity = 1;
+    log.Write("Restore state to complete.");
+    log.Write("");
+    frameClock.Restart(ReadTick());
+    return;
+  }
+  if (FAILED(level)) return;
+
+  timing.BeginFrame();
+  FrameMove(device, elapsed);
+  timing.MarkFrameMoved();
+  sceneTimeMs += elapsed;
+  Render(device);
+  timing.EndFrame();
+  flipParity = 1 - flipParity;
+  ++frameCounter;
+  ++framesRendered;
+  // A recording ends the way a key press does, without asking for a password.
+  if (recording.frameLimit != 0 && framesRendered >= recording.frameLimit) Shutdown();
+}
+
+int SaverFramework::TryExit() {
+  if (mode != RunMode::FullScreen && mode != RunMode::Test) return 0;
+  if (shutdownDone_) return 1;
+  if (passwordCheckActive && mode == RunMode::FullScreen && verifyPassword) {
+    // Show the finished frame while the password dialog is up.
+    if (flipParity == 0 && device) device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (!verifyPassword(mainWindow)) {
+      SetCursor(nullptr);
+      mouseMoveBudget = 0;
+      flipParity = 1;
+      frameClock.Restart(ReadTick());
+      return 0;
+    }
+  }
+  Shutdown();
+  return 1;
+}
+
+void SaverFramework::Shutdown() {
+  // Releasing a full-screen device can deactivate the application, which asks to exit again from
+  // inside this sequence; everything is released once.
+  if (shutdownDone_) return;
+  shutdownDone_ = true;
+
+  ShutdownSound();
+  if (device) {
+    D3DGAMMARAMP ramp = {};
+    device->GetGammaRamp(&ramp);
+    BuildIdentityRamp(ramp.red);
+    BuildIdentityRamp(ramp.green);
+    BuildIdentityRamp(ramp.blue);
+    device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
+  }
+  HostReleaseAllTextures();
+  ReleaseDeviceObjects();
+  if (device) {
+    device->Release();
+    device = nullptr;
+  }
+  if (adapters.d3d) {
+    adapters.d3d->Release();
+    adapters.d3d = nullptr;
+  }
+  KillTimer(mainWindow, kFrameRateTimer);
+  if (passwordLibrary) {
+    FreeLibrary(passwordLibrary);
+    passwordLibrary = nullptr;
+    verifyPassword = nullptr;
+  }
+  quitRequested = true;
+  log.Close();
+}

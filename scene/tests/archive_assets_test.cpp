@@ -1,0 +1,66 @@
+#include "scene/archive_assets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "media/media_resource.h"
+#include "tools/rar2/rar_pack.h"
+
+namespace {
+
+std::vector<std::uint8_t> Archive() {
+  std::vector<RarPackEntry> entries;
+  entries.push_back({"Data\\Orcs.dat", std::vector<std::uint8_t>(300, 7)});
+  entries.push_back({"Meshes\\Orc_0.EMD", {1, 2, 3, 4, 5}});
+  return PackRarArchive(entries, RarPackOptions{});
+}
+
+TEST(ArchiveAssets, ExtractsEntriesWhateverTheSeparator) {
+  const auto bytes = Archive();
+  ArchiveAssetSource source(bytes.data(), static_cast<std::uint32_t>(bytes.size()), "QK");
+  void* block = nullptr;
+  std::size_t size = 0;
+  ASSERT_TRUE(source.Extract("Meshes/Orc_0.EMD", &block, &size));
+  ASSERT_EQ(size, 5u);
+  EXPECT_EQ(static_cast<std::uint8_t*>(block)[4], 5);
+  std::free(block);
+  EXPECT_FALSE(source.Extract("Meshes/Orc_9.EMD", &block, &size));
+}
+
+TEST(ArchiveAssets, MainArchiveIsResource453) {
+  const auto bytes = Archive();
+  RegisterMediaResource(kMainMediaResource, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  ArchiveAssetSource source;
+  void* block = nullptr;
+  std::size_t size = 0;
+  EXPECT_TRUE(source.Extract("Data/Orcs.dat", &block, &size));
+  EXPECT_EQ(size, 300u);
+  std::free(block);
+  RegisterMediaResource(kMainMediaResource, nullptr, 0);
+}
+
+TEST(ArchiveAssets, EachEntryIsDecodedOnceUntilForgotten) {
+  const auto bytes = Archive();
+  ArchiveAssetSource source(bytes.data(), static_cast<std::uint32_t>(bytes.size()), "QK");
+  for (const char* name : {"Data\\Orcs.dat", "data/orcs.dat", "Meshes/Orc_0.EMD", "DATA/ORCS.DAT"}) {
+    void* block = nullptr;
+    std::size_t size = 0;
+    ASSERT_TRUE(source.Extract(name, &block, &size)) << name;
+    EXPECT_EQ(size, name[0] == 'M' ? 5u : 300u) << name;
+    // Every caller gets a block of its own.
+    std::memset(block, 0, size);
+    std::free(block);
+  }
+  EXPECT_EQ(source.Decodes(), 2);
+  source.ForgetExtracted();
+  void* block = nullptr;
+  std::size_t size = 0;
+  ASSERT_TRUE(source.Extract("Data/Orcs.dat", &block, &size));
+  EXPECT_EQ(static_cast<std::uint8_t*>(block)[299], 7);
+  std::free(block);
+  EXPECT_EQ(source.Decodes(), 3);
+}
+
+}  // namespace

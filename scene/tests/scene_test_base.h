@@ -1,0 +1,57 @@
+// A scene on the recording device over the small test world.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gfx/vertex_buffer_pool.h"
+#include "platform/com_ptr.h"
+#include "scene/scene.h"
+#include "scene/tests/scene_fixtures.h"
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void Init(const WorldOptions& world = {}, bool advancedLighting = false, std::uint32_t seed = 1,
+            const skv::RecordingAdapter& adapter = skv::RecordingAdapter::Default()) {
+    TearDown();
+    device = skv::ComPtr<skv::RecordingDevice>(skv::RecordingDevice::Create(adapter));
+    assets = std::make_unique<MemoryAssets>(world);
+    textures = std::make_unique<RecordingTextures>(device.Get());
+    pool = std::make_unique<VertexBufferPool>();
+    pool->Init(device.Get(), nullptr);
+    scene = std::make_unique<Scene>();
+    scene->useAdvLight = advancedLighting;
+    scene->RestoreDeviceObjects(device.Get());
+    SceneServices services;
+    services.assets = assets.get();
+    services.textures = textures.get();
+    services.pool = pool.get();
+    ASSERT_EQ(scene->InitScene(device.Get(), services, seed), S_OK);
+  }
+
+  void TearDown() override {
+    if (scene) scene->ReleaseDeviceObjects(device.Get());
+    scene.reset();
+    textures.reset();
+    pool.reset();  // hands its buffers back
+  }
+
+  // Frames of `ms` milliseconds until the gates are open.
+  void OpenGates(float ms = 100.0f) {
+    for (int i = 0; i < 1000 && !GatesOpen(scene->gates); ++i) scene->FrameMove(device.Get(), ms);
+    ASSERT_TRUE(GatesOpen(scene->gates));
+  }
+
+  // Depth-only clears: one per captured frame.
+  int Captures() const {
+    int n = 0;
+    for (const auto& c : device->Clears()) n += c.flags == D3DCLEAR_ZBUFFER ? 1 : 0;
+    return n;
+  }
+
+  skv::ComPtr<skv::RecordingDevice> device;
+  std::unique_ptr<MemoryAssets> assets;
+  std::unique_ptr<RecordingTextures> textures;
+  std::unique_ptr<VertexBufferPool> pool;
+  std::unique_ptr<Scene> scene;
+};
