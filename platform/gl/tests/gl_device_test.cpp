@@ -277,6 +277,16 @@ TEST_F(DeviceTest, ResetNeedsTheDefaultPoolReleasedAndRestoresDefaults) {
     back->GetDesc(&desc);
     EXPECT_EQ(desc.Width, 8u);
     back->Release();
+    // A zero size takes the drawable's and is written back; a refused format keeps the old chain.
+    pp.BackBufferWidth = pp.BackBufferHeight = 0;
+    device->EndScene();
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    EXPECT_EQ(pp.BackBufferWidth, kSize);
+    pp.BackBufferFormat = D3DFMT_A4R4G4B4;
+    EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL);
+    device->BeginScene();
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(ReadBackBuffer()[0] & 0xffffff, 0x00ff00u);
 }
 
 TEST_F(DeviceTest, GammaRampGoesToTheWindowSystemAndReadsBack) {
