@@ -53,7 +53,7 @@ daemon=$!
 waited=0
 until run xscreensaver-command -activate > /dev/null 2>&1; do
   sleep 0.5; waited=$((waited + 1))
-  [ "$waited" -gt 120 ] && fail "the daemon did not take the activate command"
+  [ "$waited" -gt $((guard * 2)) ] && fail "the daemon did not take the activate command"
 done
 
 # The hack's own log says when the scene is loaded and drawing.
