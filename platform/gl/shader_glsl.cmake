@@ -5,6 +5,11 @@ add_library(skv_glsl_translate STATIC
   ${CMAKE_CURRENT_LIST_DIR}/shader_glsl_vertex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shader_glsl_pixel.cpp)
 target_link_libraries(skv_glsl_translate PUBLIC skv_platform)
+# GCC 12 at -O2 and above reports a false -Wrestrict inside std::string's own appends (its bug
+# 105329); the warning stays on everywhere else.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(skv_glsl_translate PRIVATE -Wno-restrict)
+endif()
 
 # Tests: translation of every shipped shader and of each instruction family, run on Mesa through
 # EGL's surfaceless platform (no display needed), and refusal of streams that do not translate.
