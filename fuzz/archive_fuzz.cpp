@@ -1,6 +1,7 @@
-// libFuzzer target: ExtractArchiveEntry over arbitrary bytes must never read or write out of
-// bounds. The input is the archive itself; the names asked for are taken from its own blocks
-// (so that matching entries really get decoded), plus one that is never there.
+// libFuzzer target: ExtractArchiveEntry and the archive index over arbitrary bytes must never read
+// or write out of bounds, and the index must answer every name as the walk does. The input is the
+// archive itself; the names asked for are taken from its own blocks (so that matching entries
+// really get decoded), plus one that is never there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,19 +47,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   names.push_back("no such entry");
   MediaArchive archive;
   OpenMediaMemory(&archive, data, std::uint32_t(size));
+  ArchiveIndex index(archive);
   for (std::size_t n = 0; n < names.size(); ++n) {
     // One pass through the cipher is enough: a password with the first name only.
     const char* password = n == 0 ? "password" : nullptr;
     std::uint8_t* out = nullptr;
     std::uint32_t outSize = 0;
-    if (ExtractArchiveEntry(&out, &outSize, names[n].c_str(), &archive, password)) {
+    const int walked = ExtractArchiveEntry(&out, &outSize, names[n].c_str(), &archive, password);
+    std::vector<std::uint8_t> walkedBytes;
+    if (walked) {
       // Touch every byte handed out: it must all be ours.
-      volatile std::uint8_t sink = 0;
-      for (std::uint32_t i = 0; i < outSize; ++i) sink = sink ^ out[i];
+      walkedBytes.assign(out, out + outSize);
       std::free(out);
     } else if (out || outSize) {
       std::abort();  // a failure must hand back nothing
     }
+    // The index answers exactly as the walk does.
+    const int indexed = index.Extract(&out, &outSize, names[n].c_str(), password);
+    if (indexed != walked) std::abort();
+    if (indexed && std::vector<std::uint8_t>(out, out + outSize) != walkedBytes) std::abort();
+    if (!indexed && (out || outSize)) std::abort();
+    std::free(out);
   }
   return 0;
 }

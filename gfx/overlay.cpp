@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "geometry/geometry.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_buffer_pool.h"
 #include "media/archive.h"
@@ -132,20 +133,10 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
   log.Log("Load Not_table_alpha texture complete");
 
   overlay.overlayQuadSlot = -1;
-  pool.CreateVertexBuffer(overlay.overlayQuadSlot, 0x144, 4);
-  if (auto* v = static_cast<float*>(pool.LockVertexBuffer(overlay.overlayQuadSlot))) {
+  pool.CreateVertexBuffer(overlay.overlayQuadSlot, kScreenVertexFvf, 4);
+  if (auto* v = static_cast<ScreenVertex*>(pool.LockVertexBuffer(overlay.overlayQuadSlot))) {
     const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-    for (int i = 0; i < 4; ++i) {
-      float* vertex = v + i * 7;
-      vertex[0] = 0.0f;
-      vertex[1] = 0.0f;
-      vertex[2] = 0.99f;
-      vertex[3] = 1.0f;
-      const DWORD white = kWhite;
-      std::memcpy(&vertex[4], &white, sizeof white);
-      vertex[5] = uv[i][0];
-      vertex[6] = uv[i][1];
-    }
+    for (int i = 0; i < 4; ++i) v[i] = MakeScreenVertex(0.0f, 0.0f, 0.99f, 1.0f, uv[i][0], uv[i][1], kWhite);
     pool.UnlockVertexBuffer(overlay.overlayQuadSlot);
   }
   // Without its quad the screen would be drawn from whatever stream is bound: show nothing.

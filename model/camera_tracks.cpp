@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/camera_tracks.h"
 #include "model/file_block.h"
 #include "model/record_fields.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::uint64_t kMinKeyBytes = 12 + 1 + 4 + 4;
+constexpr std::uint64_t kMinKeyBytes = kEvdMinKeyBytes;
 
 // Walks the file; with a set, stores what it reads. Returns false on anything that does not fit
 // the block or the fixed tables.

@@ -12,11 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/evd_format.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 
-inline constexpr int kMaxCameraTracks = 50;
-inline constexpr int kMaxTrackKeys = 150;
 inline constexpr int kTrackChords = 150;
 
 struct CameraKey {

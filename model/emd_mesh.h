@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/emd_format.h"
+#include "formats/esa_format.h"
 #include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
@@ -22,11 +24,6 @@
 class VertexBufferPool;
 class TextureProvider;
 
-inline constexpr int kMaxEmdObjects = 9950;
-inline constexpr int kMaxObjectVertices = 65536;
-inline constexpr int kMaxObjectPositions = 65535;
-inline constexpr int kMaxEmdTextureName = 127;
-inline constexpr int kMaxEmdName = 63;
 inline constexpr DWORD kMeshVertexFvf = 0x352;
 
 // The 56-byte vertex of an object's vertex buffer.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/emd_mesh.h"
 #include "model/record_fields.h"
 
@@ -24,14 +24,15 @@ bool Fail(Failure* f, const ByteReader& r, const char* what) {
 }
 
 // Smallest possible encodings, used to check counts against what remains of the block.
-constexpr std::uint64_t kMinMaterialBytes = 10 * 4 + 2 * 4 + 2;
-constexpr std::uint64_t kMinBoneBytes = 1 + 4;
-constexpr std::uint64_t kMinObjectBytes = 1 + 4 + 4;
-constexpr std::uint64_t kMinPositionBytes = 12 + 4 + 4 + 4;
-constexpr std::uint64_t kInfluenceBytes = 20;
-constexpr std::uint64_t kMinGroupBytes = 4 + 4 + 4;
-constexpr std::uint64_t kFaceBytes = 24;  // position and normal triples
-constexpr std::uint64_t kTripleBytes = 12;
+// Record sizes from the format (formats/emd_format.h).
+constexpr std::uint64_t kMinMaterialBytes = kEmdMinMaterialBytes;
+constexpr std::uint64_t kMinBoneBytes = kEmdMinBoneBytes;
+constexpr std::uint64_t kMinObjectBytes = kEmdMinObjectBytes;
+constexpr std::uint64_t kMinPositionBytes = kEmdMinPositionBytes;
+constexpr std::uint64_t kInfluenceBytes = kEmdInfluenceBytes;
+constexpr std::uint64_t kMinGroupBytes = kEmdMinGroupBytes;
+constexpr std::uint64_t kFaceBytes = kEmdFaceBytes;
+constexpr std::uint64_t kTripleBytes = kEmdTripleBytes;
 
 D3DCOLORVALUE ReadColour(ByteReader& r) {
   D3DCOLORVALUE c;
@@ -312,7 +313,7 @@ HRESULT ParseEmdInto(const void* data, std::size_t size, EmdMesh& mesh, Failure*
   char magic[4] = {};
   for (char& c : magic) c = static_cast<char>(r.U8());
   const std::uint16_t version = r.U16();
-  if (!r.ok() || std::memcmp(magic, "emd", 4) != 0 || version != 0x0300) {
+  if (!r.ok() || std::memcmp(magic, kEmdMagic, sizeof magic) != 0 || version != kEmdVersion) {
     Fail(f, r, "not an EMD file (magic \"emd\" and version 0x0300 expected)");
     return E_FAIL;
   }

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <utility>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/clip_time.h"
 #include "model/emd_mesh.h"
 #include "model/file_block.h"
 
 namespace {
 
-constexpr std::uint64_t kPositionKeyBytes = 16;
-constexpr std::uint64_t kRotationKeyBytes = 20;
+constexpr std::uint64_t kPositionKeyBytes = kEsaPositionKeyBytes;
+constexpr std::uint64_t kRotationKeyBytes = kEsaRotationKeyBytes;
 
 // Reads and checks the key blocks for boneCount bones. Each bone needs at least one key of each
 // kind; counts are checked against the block before anything is allocated.
@@ -56,7 +56,7 @@ HRESULT EmdMesh::LoadEsa(const char* path, void* block, std::size_t blockSize) {
   const std::int32_t clip = r.I32();
   const std::int32_t interval = r.I32();
   // The clock wraps by the clip length and the pose divides by the interval: both must be positive.
-  bool ok = r.ok() && std::memcmp(magic, "esa", 4) == 0 && version == 0x0300 && clip > 0 && interval > 0;
+  bool ok = r.ok() && std::memcmp(magic, kEsaMagic, sizeof magic) == 0 && version == kEsaVersion && clip > 0 && interval > 0;
   std::vector<EmdBone> staged;
   ok = ok && ReadKeyBlocks(r, bones.size(), staged);
   std::free(block);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "platform/d3dx8.h"
 
 inline D3DXVECTOR3 ReadVec3(ByteReader& r) {

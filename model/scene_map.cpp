@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/asset_source.h"
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/clip_time.h"
 #include "model/file_block.h"
 #include "model/record_fields.h"

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/emp_format.h"
 #include "model/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "platform/d3d8.h"
@@ -17,10 +18,6 @@ class AssetSource;
 class TextureProvider;
 class VertexBufferPool;
 
-inline constexpr int kMaxMapPlacements = 200;
-inline constexpr int kMaxMapMeshes = 50;
-inline constexpr int kMapNameField = 100;
-inline constexpr std::size_t kMapPlacementBytes = 133;
 
 struct MapMesh {
   EmdMesh mesh;

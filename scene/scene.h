@@ -64,22 +64,25 @@ struct Scene {
 
   // ---- framework hooks ----
   // Capabilities, the path decision, fixed states, material, light and projection.
-  HRESULT RestoreDeviceObjects(IDirect3DDevice8* device);
+  void RestoreDeviceObjects(IDirect3DDevice8* device);
   // Loads everything from the services' assets and puts the scene into its starting state.
-  HRESULT InitScene(IDirect3DDevice8* device, const SceneServices& services, std::uint32_t seed);
+  void InitScene(IDirect3DDevice8* device, const SceneServices& services, std::uint32_t seed);
   // Advances the scene by the elapsed milliseconds (never negative) and sets the view.
-  HRESULT FrameMove(IDirect3DDevice8* device, float elapsedMs);
+  void FrameMove(IDirect3DDevice8* device, float elapsedMs);
   // Clears, begins the scene, draws the world and the cross-fade. The host then draws its overlay,
   // calls EndScene and presents.
-  HRESULT Render(IDirect3DDevice8* device);
+  void Render(IDirect3DDevice8* device);
   // Releases the buffers and shaders the scene created itself (textures and pool slots belong to
   // their tables).
-  HRESULT ReleaseDeviceObjects(IDirect3DDevice8* device);
+  void ReleaseDeviceObjects(IDirect3DDevice8* device);
 
   // ---- the scene's own operations ----
-  HRESULT DrawWorld(IDirect3DDevice8* device);
-  HRESULT CaptureFrame(IDirect3DDevice8* device);
-  HRESULT RenderShadowMask(IDirect3DDevice8* device);
+  void DrawWorld(IDirect3DDevice8* device);
+  // Draws the world into the cross-fade's capture texture in a scene of its own; false, with nothing
+  // drawn, when the capture target is missing or refused.
+  bool CaptureFrame(IDirect3DDevice8* device);
+  // False when the mask has no target to be drawn into (the pass is skipped).
+  bool RenderShadowMask(IDirect3DDevice8* device);
 
   // The bump-lit path: supported by the device, asked for by the user, and its shaders built.
   bool BumpPath() const { return bumpSupported && useAdvLight && !advancedLightingFailed; }

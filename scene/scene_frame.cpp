@@ -18,7 +18,7 @@ constexpr float kSecondsPerUnit = 0.1f;
 
 void Scene::StartCut(IDirect3DDevice8* device) {
   // Without a captured picture the cut is a plain one: no fade from a stale or empty capture.
-  if (SUCCEEDED(CaptureFrame(device)))
+  if (CaptureFrame(device))
     StartCrossFade(crossFade.timing);
   else
     crossFade.timing.alpha = 0.0f;
@@ -141,7 +141,7 @@ void Scene::SetView(IDirect3DDevice8* device, const D3DXVECTOR3& at) {
   ExtractFrustumPlanes(device, frustum);
 }
 
-HRESULT Scene::FrameMove(IDirect3DDevice8* device, float elapsedMs) {
+void Scene::FrameMove(IDirect3DDevice8* device, float elapsedMs) {
   const float dt = kSceneUnitsPerMs * elapsedMs;
 
   if (StepCloseUpStart(closeUp, army, rng, dt)) StartCut(device);
@@ -172,5 +172,4 @@ HRESULT Scene::FrameMove(IDirect3DDevice8* device, float elapsedMs) {
   AdvanceKindAnimations(army, kindModels, 100.0f * dt);
 
   DirectCamera(device, dt);
-  return S_OK;
 }

@@ -65,7 +65,7 @@ Scene::Scene() = default;
 
 Scene::~Scene() = default;
 
-HRESULT Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
+void Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
   D3DCAPS8 caps{};
   d->GetDeviceCaps(&caps);
   bumpSupported = AdvancedLightingSupported(caps);
@@ -113,10 +113,9 @@ HRESULT Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
   d->SetTransform(D3DTS_WORLD, &identity);
   const D3DXMATRIX projection = SceneProjection();
   d->SetTransform(D3DTS_PROJECTION, &projection);
-  return S_OK;
 }
 
-HRESULT Scene::Render(IDirect3DDevice8* d) {
+void Scene::Render(IDirect3DDevice8* d) {
   d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
   d->BeginScene();
   DrawWorld(d);
@@ -125,19 +124,17 @@ HRESULT Scene::Render(IDirect3DDevice8* d) {
     DrawCrossFade(crossFade, d, *services.textures);
     passes.End(RenderPass::CrossFade);
   }
-  return S_OK;
 }
 
-HRESULT Scene::ReleaseDeviceObjects(IDirect3DDevice8* d) {
+void Scene::ReleaseDeviceObjects(IDirect3DDevice8* d) {
   ReleaseParticles(particles);
   ReleaseCrossFade(crossFade);
   ReleaseLightingTextures(lightingTextures);
   if (d != nullptr) DeleteSceneShaders(d, shaders);
-  return S_OK;
 }
 
-HRESULT Scene::CaptureFrame(IDirect3DDevice8* d) {
-  if (!passes.Begin(RenderPass::Capture)) return E_FAIL;  // skipped: the cut is a plain one
+bool Scene::CaptureFrame(IDirect3DDevice8* d) {
+  if (!passes.Begin(RenderPass::Capture)) return false;  // skipped: the cut is a plain one
   IDirect3DSurface8* savedTarget = nullptr;
   IDirect3DSurface8* savedDepth = nullptr;
   d->BeginScene();
@@ -148,7 +145,7 @@ HRESULT Scene::CaptureFrame(IDirect3DDevice8* d) {
   }
   d->EndScene();
   passes.End(RenderPass::Capture);
-  return capturing ? S_OK : E_FAIL;
+  return capturing;
 }
 
 // The ambient pass of the bump-lit path: the model drawn once with the ambient vertex shader and
@@ -226,7 +223,7 @@ void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
   ForEachPlacedTroopModel(draw);
 }
 
-HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
+void Scene::DrawWorld(IDirect3DDevice8* d) {
   SceneTextureSource& textures = *services.textures;
   VertexBufferPool& pool = *services.pool;
   const bool bumpLit = BumpPath();
@@ -327,7 +324,7 @@ HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
 
   // 8. The army's shadow on the road, when its mask could be drawn.
   if (passes.Begin(RenderPass::Shadow)) {
-    if (SUCCEEDED(RenderShadowMask(d))) DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
+    if (RenderShadowMask(d)) DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
     passes.End(RenderPass::Shadow);
   }
 
@@ -366,7 +363,6 @@ HRESULT Scene::DrawWorld(IDirect3DDevice8* d) {
   }
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-  return S_OK;
 }
 
 void Scene::DrawSkyBehindTheWorld(IDirect3DDevice8* d) {
@@ -380,11 +376,11 @@ void Scene::DrawSkyBehindTheWorld(IDirect3DDevice8* d) {
   d->SetViewport(&viewport);
 }
 
-HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
+bool Scene::RenderShadowMask(IDirect3DDevice8* d) {
   // Without its own target the pass would clear the frame and draw silhouettes over it: skip it.
   SceneTextureSource& textures = *services.textures;
   IDirect3DSurface8* target = textures.Surface(shadowTarget);
-  if (target == nullptr) return E_FAIL;
+  if (target == nullptr) return false;
   IDirect3DSurface8* depth = textures.Surface(shadowDepth);
   IDirect3DSurface8* savedTarget = nullptr;
   IDirect3DSurface8* savedDepth = nullptr;
@@ -396,7 +392,7 @@ HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
   if (!set) {
     if (savedTarget != nullptr) savedTarget->Release();
     if (savedDepth != nullptr) savedDepth->Release();
-    return E_FAIL;
+    return false;
   }
 
   D3DXMATRIX savedView, savedProjection;
@@ -439,5 +435,5 @@ HRESULT Scene::RenderShadowMask(IDirect3DDevice8* d) {
   savedTarget->Release();
   if (savedDepth != nullptr) savedDepth->Release();
   d->SetRenderState(D3DRS_ZENABLE, TRUE);
-  return S_OK;
+  return true;
 }

@@ -60,7 +60,7 @@ void FillSlot(VertexBufferPool& pool, int& slot, const SceneVertex (&vertices)[N
 
 }  // namespace
 
-HRESULT Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uint32_t seed) {
+void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uint32_t seed) {
   services = s;
   SeedRandom(rng, seed);
 
@@ -193,5 +193,4 @@ HRESULT Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::
   presetIndex = RandomIndex(rng, kCameraPresets);
 
   ShuffleSpawnSequence(army.sequence, rng);
-  return S_OK;
 }

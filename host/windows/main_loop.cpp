@@ -2,6 +2,7 @@
 // the exit rules and the release sequence.
 #include <cstdio>
 
+#include "host/device_setup.h"
 #include "host/gamma_ramp.h"
 #include "host/windows/graphics_hooks.h"
 #include "host/windows/saver_framework.h"
@@ -74,16 +75,14 @@ bool SaverFramework::LoadSaver() {
   // exit can come in between any two steps.
   auto goOn = [this] { return !shutdownAfterLoading_; };
   const int result = CreateD3DDevice(mainWindow);
-  if (result == 1 && goOn())
-    MessageBoxA(mainWindow, "Cant get Desktop DisplayMode.", "Error!", MB_OK | MB_ICONERROR);
-  if (result == 2 && goOn())
-    MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_OK | MB_ICONERROR);
-  if (result == 0 && goOn()) HostLoadDigitTextures(*this, device);
-  if (result == 0 && goOn()) InitScene(device);
-  if (result == 0 && goOn()) InitSceneLate(device);
-  if (result == 0 && goOn()) InitSound();
+  const bool ready = result == kDeviceReady;
+  if (!ready && goOn()) MessageBoxA(mainWindow, DeviceCreationFailureText(result), "Error!", MB_OK | MB_ICONERROR);
+  if (ready && goOn()) HostLoadDigitTextures(*this, device);
+  if (ready && goOn()) InitScene(device);
+  if (ready && goOn()) InitSceneLate(device);
+  if (ready && goOn()) InitSound();
   loading_ = false;
-  if (result != 0 || !goOn()) return false;
+  if (!ready || !goOn()) return false;
   log.Write("All Data Was Loaded.");
   return true;
 }

@@ -88,7 +88,8 @@ HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) {
   scene_.useAdvLight = useAdvLight;
   // A list with an unknown name leaves every pass in: measuring never changes an ordinary run.
   if (!recording.skipPasses.empty()) ParseRenderPassList(recording.skipPasses.c_str(), scene_.passes.skipped);
-  return scene_.RestoreDeviceObjects(d);
+  scene_.RestoreDeviceObjects(d);
+  return S_OK;
 }
 
 void SceneSaver::ShowLoadingScreen(IDirect3DDevice8* d) { SaverFramework::ShowLoadingScreen(d); }
@@ -101,10 +102,10 @@ HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
   services.textures = textures_.get();
   services.pool = &gVertexBufferPool;
   services.reporter = LendReporter(mainWindow);
-  const HRESULT hr = scene_.InitScene(d, services, SceneSeed());
+  scene_.InitScene(d, services, SceneSeed());
   gTextureTable.FinishDeferred();
   assets_->ForgetExtracted();
-  return hr;
+  return S_OK;
 }
 
 HRESULT SceneSaver::InitSceneLate(IDirect3DDevice8* d) {
@@ -125,4 +126,7 @@ void SceneSaver::Render(IDirect3DDevice8* d) {
   PresentFrame(d);
 }
 
-HRESULT SceneSaver::ReleaseDeviceObjects() { return scene_.ReleaseDeviceObjects(device); }
+HRESULT SceneSaver::ReleaseDeviceObjects() {
+  scene_.ReleaseDeviceObjects(device);
+  return S_OK;
+}

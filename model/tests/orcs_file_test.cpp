@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "formats/orcs_format.h"
 #include "tools/assetlib/asset_writers.h"
 
 namespace {
@@ -16,14 +17,14 @@ TEST(OrcsFile, RoundTripIs15872Bytes) {
   EXPECT_EQ(bytes[0], 19);
   EXPECT_EQ(bytes[6 * 1984 + 1068], 9);  // shield bone of kind 6
 
-  OrcsFileDesc back;
-  ASSERT_TRUE(ReadOrcs(bytes.data(), bytes.size(), back));
+  OrcsFile back;
+  ASSERT_TRUE(ReadOrcsFile(bytes.data(), bytes.size(), back));
   EXPECT_EQ(back.kinds[0].weaponBone, 19u);
   EXPECT_EQ(back.kinds[6].shieldBone, 9u);
   EXPECT_EQ(back.kinds[7].shields[11].offset[2], 3.25f);
   EXPECT_EQ(back.kinds[3].weapons[13].matrix[5], 0.5f);
   EXPECT_EQ(back.kinds[3].weapons[13].matrix[0], 1.0f);
-  EXPECT_FALSE(ReadOrcs(bytes.data(), bytes.size() - 1, back));
+  EXPECT_FALSE(ReadOrcsFile(bytes.data(), bytes.size() - 1, back));
 }
 
 }  // namespace

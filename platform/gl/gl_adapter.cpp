@@ -151,6 +151,7 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWOR
         device->Release();
         return hr;
     }
+    *params = device->PresentParameters();
     *out = device;
     return D3D_OK;
 }

@@ -180,11 +180,18 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
         Log("Reset refused: " + std::to_string(link_->liveDefaultPool) + " default-pool resources still alive");
         return D3DERR_INVALIDCALL;
     }
+    const D3DPRESENT_PARAMETERS previous = params_;
     ReleaseBindings();
     ReleaseSwapChain();
     const HRESULT hr = MakeSwapChain(*params);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        // Keep a drawable device: the old swap chain comes back.
+        MakeSwapChain(previous);
+        SetDefaultStates();
+        return hr;
+    }
     SetDefaultStates();
+    *params = params_;
     return D3D_OK;
 }
 

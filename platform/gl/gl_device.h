@@ -59,6 +59,8 @@ public:
     ~GlDevice() override;
     // Makes the back buffer and depth buffer and sets every state to its default; false with a log line on failure.
     HRESULT Initialise(const D3DPRESENT_PARAMETERS& params);
+    // The presentation parameters in force, with a zero back-buffer size filled in from the drawable.
+    const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
 
     // Logs a call outside what we implement and returns D3DERR_INVALIDCALL.
     HRESULT Unsupported(const std::string& what);

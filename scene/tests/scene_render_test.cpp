@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/hand_built_meshes.h"
 #include "scene/road_shadow.h"
 #include "scene/tests/scene_test_base.h"
 
@@ -98,8 +99,10 @@ TEST_F(SceneRenderTest, FrameDrawsTheWorldInItsOrder) {
   }
   EXPECT_EQ(sky[6]->state.viewport.MinZ, 0.0f);  // the frame's own depth range back for the rest
 
-  // Light shafts: 50 triangles blended over the frame with the current fire frame.
-  auto shafts = std::find_if(draws.begin(), draws.end(), [](const DrawCall* d) { return d->primitiveCount == 50; });
+  // Light shafts: 16 triangles blended over the frame with the current fire frame.
+  auto shafts = std::find_if(draws.begin(), draws.end(), [](const DrawCall* d) {
+    return d->primitiveCount == 2 * kLightShaftStrips && d->state.RenderState(D3DRS_DESTBLEND) == D3DBLEND_INVSRCALPHA;
+  });
   ASSERT_NE(shafts, draws.end());
   EXPECT_EQ((*shafts)->state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
   EXPECT_EQ((*shafts)->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));

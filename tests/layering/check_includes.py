@@ -172,6 +172,9 @@ REFUSED = [
     ('host/linux/main.cpp', 'host/windows/saver_framework.h'),
     ('model/emd_parse.cpp', 'tools/assetlib/asset_writers.h'),
     ('platform/d3dx/buffer.cpp', 'geometry/geometry.h'),
+    ('tools/assetlib/emd_writer.cpp', 'model/emd_mesh.h'),
+    ('formats/orcs_file.cpp', 'scene/logic/army_roster.h'),
+    ('formats/emd_format.h', 'platform/d3d8.h'),
 ]
 ALLOWED = [
     ('model/emd_place.cpp', 'geometry/geometry.h'),
@@ -183,6 +186,9 @@ ALLOWED = [
     ('host/windows/saver_framework.cpp', 'platform/win32.h'),
     ('host/linux/main.cpp', 'scene/scene.h'),
     ('host/linux/main.cpp', 'host/command_line.h'),
+    ('model/emd_parse.cpp', 'formats/emd_format.h'),
+    ('tools/assetlib/emd_writer.cpp', 'formats/emd_format.h'),
+    ('tools/assetdump/dump_formats.cpp', 'formats/esa_format.h'),
 ]
 
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/byte_reader.h"
+#include "formats/byte_reader.h"
 #include "model/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "model/scene_map.h"
@@ -74,7 +74,7 @@ bool DumpEsa(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
   const std::uint16_t version = r.U16();
   const std::int32_t clip = r.I32();
   const std::int32_t interval = r.I32();
-  if (!r.ok() || std::memcmp(magic, "esa", 4) != 0 || version != 0x0300) {
+  if (!r.ok() || std::memcmp(magic, kEsaMagic, sizeof magic) != 0 || version != kEsaVersion) {
     std::fprintf(err, "ESA: not an ESA file (magic \"esa\" and version 0x0300 expected)\n");
     return false;
   }
@@ -87,7 +87,7 @@ bool DumpEsa(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
   while (r.remaining() > 0) {
     const std::size_t at = r.offset();
     const std::uint32_t positions = r.U32();
-    if (positions == 0 || !r.Fits(positions, 16)) {
+    if (positions == 0 || !r.Fits(positions, kEsaPositionKeyBytes)) {
       std::fprintf(err, "ESA: bone %d: position key count %u does not fit (at byte %zu)\n", bone, positions, at);
       return false;
     }
@@ -95,15 +95,15 @@ bool DumpEsa(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
     for (std::uint32_t k = 0; k < positions; ++k) {
       last = r.I32();
       if (k == 0) first = last;
-      r.Skip(12);
+      r.Skip(kEsaPositionKeyBytes - 4);
     }
     const std::size_t rotAt = r.offset();
     const std::uint32_t rotations = r.U32();
-    if (rotations == 0 || !r.Fits(rotations, 20)) {
+    if (rotations == 0 || !r.Fits(rotations, kEsaRotationKeyBytes)) {
       std::fprintf(err, "ESA: bone %d: rotation key count %u does not fit (at byte %zu)\n", bone, rotations, rotAt);
       return false;
     }
-    r.Skip(std::uint64_t{rotations} * 20);
+    r.Skip(std::uint64_t{rotations} * kEsaRotationKeyBytes);
     std::fprintf(out, "  bone %d: %u position keys (%d .. %d), %u rotation keys\n", bone, positions, first, last,
                  rotations);
     ++bone;
@@ -170,23 +170,26 @@ bool DumpEvd(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
 }
 
 bool DumpOrcs(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
-  OrcsFileDesc desc;
-  if (!ReadOrcs(data, size, desc)) {
-    std::fprintf(err, "Orcs.dat: %zu bytes, expected exactly %zu\n", size, kOrcsFileSize);
+  // Read as the saver reads it: the eight blocks from the start, anything after them ignored.
+  auto file = std::make_unique<OrcsFile>();
+  if (!ReadOrcsFile(data, size, *file)) {
+    std::fprintf(err, "Orcs.dat: %zu bytes (the table needs %zu) or a value that is not finite\n", size,
+                 kOrcsFileBytes);
     return false;
   }
-  std::fprintf(out, "Orcs.dat equipment fits: %d kinds\n", kOrcKinds);
-  for (int k = 0; k < kOrcKinds; ++k) {
-    const OrcKindFitDesc& kind = desc.kinds[static_cast<std::size_t>(k)];
+  std::fprintf(out, "Orcs.dat equipment fits: %d kinds\n", kOrcsKinds);
+  if (size > kOrcsFileBytes) std::fprintf(out, "  %zu bytes after the table, ignored\n", size - kOrcsFileBytes);
+  for (int k = 0; k < kOrcsKinds; ++k) {
+    const OrcKindFits& kind = file->kinds[k];
     std::fprintf(out, "  kind %d: weapon bone %u, shield bone %u\n", k, kind.weaponBone, kind.shieldBone);
-    for (int w = 0; w < kWeaponCount; ++w) {
-      const EquipmentFitDesc& f = kind.weapons[static_cast<std::size_t>(w)];
+    for (int w = 0; w < kOrcsWeapons; ++w) {
+      const EquipmentFit& f = kind.weapons[w];
       std::fprintf(out, "    weapon %d: offset (%g, %g, %g), matrix rows (%g %g %g) (%g %g %g) (%g %g %g)\n", w,
                    f.offset[0], f.offset[1], f.offset[2], f.matrix[0], f.matrix[1], f.matrix[2], f.matrix[4],
                    f.matrix[5], f.matrix[6], f.matrix[8], f.matrix[9], f.matrix[10]);
     }
-    for (int s = 0; s < kShieldCount; ++s) {
-      const EquipmentFitDesc& f = kind.shields[static_cast<std::size_t>(s)];
+    for (int s = 0; s < kOrcsShields; ++s) {
+      const EquipmentFit& f = kind.shields[s];
       std::fprintf(out, "    shield %d: offset (%g, %g, %g), matrix rows (%g %g %g) (%g %g %g) (%g %g %g)\n", s,
                    f.offset[0], f.offset[1], f.offset[2], f.matrix[0], f.matrix[1], f.matrix[2], f.matrix[4],
                    f.matrix[5], f.matrix[6], f.matrix[8], f.matrix[9], f.matrix[10]);

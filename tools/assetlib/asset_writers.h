@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/emd_format.h"
+#include "formats/esa_format.h"
+#include "formats/emp_format.h"
+#include "formats/evd_format.h"
+#include "formats/orcs_format.h"
+
 using Float2 = std::array<float, 2>;
 using Float3 = std::array<float, 3>;
 using Float4 = std::array<float, 4>;
@@ -165,10 +171,6 @@ bool WriteEvd(const EvdFileDesc& desc, std::vector<std::uint8_t>& out, std::stri
 
 // ---- Equipment-fit table (Orcs.dat) ----
 
-inline constexpr int kOrcKinds = 8;
-inline constexpr int kWeaponCount = 14;
-inline constexpr int kShieldCount = 12;
-inline constexpr std::size_t kOrcsFileSize = 15872;
 
 struct EquipmentFitDesc {
   Float16 matrix = kIdentity16;
@@ -177,18 +179,16 @@ struct EquipmentFitDesc {
 
 struct OrcKindFitDesc {
   std::uint32_t weaponBone = 0;
-  std::array<EquipmentFitDesc, kWeaponCount> weapons{};
+  std::array<EquipmentFitDesc, kOrcsWeapons> weapons{};
   std::uint32_t shieldBone = 0;
-  std::array<EquipmentFitDesc, kShieldCount> shields{};
+  std::array<EquipmentFitDesc, kOrcsShields> shields{};
 };
 
 struct OrcsFileDesc {
-  std::array<OrcKindFitDesc, kOrcKinds> kinds{};
+  std::array<OrcKindFitDesc, kOrcsKinds> kinds{};
 };
 
 bool WriteOrcs(const OrcsFileDesc& desc, std::vector<std::uint8_t>& out, std::string* error = nullptr);
-// Reads a whole Orcs.dat; false unless it is exactly 15,872 bytes.
-bool ReadOrcs(const void* data, std::size_t size, OrcsFileDesc& out);
 
 // Writes bytes to a file; false when it cannot be written.
 bool SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -8,11 +8,12 @@
 
 namespace {
 
-constexpr std::size_t kMaxTextureName = 127;
-constexpr std::size_t kMaxBoneOrObjectName = 63;
-constexpr std::size_t kMaxObjects = 9950;
-constexpr std::size_t kMaxPositions = 65535;
-constexpr std::size_t kMaxVertices = 65536;
+// The format's limits (formats/emd_format.h) as sizes.
+constexpr std::size_t kMaxTextureName = kMaxEmdTextureName;
+constexpr std::size_t kMaxBoneOrObjectName = kMaxEmdName;
+constexpr std::size_t kMaxObjects = kMaxEmdObjects;
+constexpr std::size_t kMaxPositions = kMaxObjectPositions;
+constexpr std::size_t kMaxVertices = kMaxObjectVertices;
 
 bool CheckInfluences(const std::vector<EmdInfluenceDesc>& influences, std::size_t boneCount,
                      WriterErrors& err, const std::string& where) {
@@ -119,8 +120,8 @@ bool WriteEmd(const EmdFileDesc& desc, std::vector<std::uint8_t>& out, std::stri
 void SerializeEmd(const EmdFileDesc& desc, std::vector<std::uint8_t>& out) {
   out.clear();
   ByteWriter w(out);
-  w.Bytes("emd", 4);
-  w.U16(0x0300);
+  w.Bytes(kEmdMagic, sizeof kEmdMagic);
+  w.U16(kEmdVersion);
   w.U32(static_cast<std::uint32_t>(desc.materials.size()) |
         (static_cast<std::uint32_t>(desc.materialCountHighBits) << 16));
   for (const EmdMaterialDesc& m : desc.materials) {

@@ -4,10 +4,11 @@
 #include "tools/assetlib/writer_checks.h"
 
 namespace {
-constexpr std::size_t kMaxMeshes = 50;
-constexpr std::size_t kMaxPlacements = 200;
-constexpr std::size_t kMaxMeshName = 99;  // kept in a 100-byte field
-constexpr std::int32_t kMaxTracks = 50;
+// The format's limits (formats/emp_format.h, formats/evd_format.h) as sizes.
+constexpr std::size_t kMaxMeshes = kMaxMapMeshes;
+constexpr std::size_t kMaxPlacements = kMaxMapPlacements;
+constexpr std::size_t kMaxMeshName = kMapNameField - 1;  // kept in a field with its zero
+constexpr std::int32_t kMaxTracks = kMaxCameraTracks;
 }  // namespace
 
 bool WriteEmp(const EmpFileDesc& desc, std::vector<std::uint8_t>& out, std::string* error) {

@@ -13,8 +13,8 @@ bool WriteEsa(const EsaFileDesc& desc, std::vector<std::uint8_t>& out, std::stri
       return err.Fail("bone " + std::to_string(b) + " needs at least one key of each kind");
   }
   ByteWriter w(out);
-  w.Bytes("esa", 4);
-  w.U16(0x0300);
+  w.Bytes(kEsaMagic, sizeof kEsaMagic);
+  w.U16(kEsaVersion);
   w.I32(desc.clipLength);
   w.I32(desc.keyInterval);
   for (const EsaBoneKeysDesc& bone : desc.bones) {

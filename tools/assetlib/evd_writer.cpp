@@ -4,8 +4,9 @@
 #include "tools/assetlib/writer_checks.h"
 
 namespace {
-constexpr std::size_t kMaxTracks = 50;
-constexpr std::size_t kMaxKeys = 150;
+// The format's limits (formats/evd_format.h) as sizes.
+constexpr std::size_t kMaxTracks = kMaxCameraTracks;
+constexpr std::size_t kMaxKeys = kMaxTrackKeys;
 }  // namespace
 
 bool WriteEvd(const EvdFileDesc& desc, std::vector<std::uint8_t>& out, std::string* error) {

@@ -27,6 +27,16 @@ TEST_F(DeviceTest, ClearFillsTheViewportOrTheRectanglesInsideIt) {
     EXPECT_EQ(At(pixels, 6, 4) & 0xffffff, 0x336699u);
     EXPECT_EQ(At(pixels, 4, 12) & 0xffffff, 0x336699u);
     EXPECT_EQ(At(pixels, 3, 5) & 0xffffff, 0x336699u);
+    // The back buffer locks for reading too, in the same row order.
+    IDirect3DSurface8* back = nullptr;
+    device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t word = 0;
+    std::memcpy(&word, static_cast<const uint8_t*>(locked.pBits) + 4 * locked.Pitch + 4 * 4, 4);
+    EXPECT_EQ(word & 0xffffff, 0xff0000u);
+    back->UnlockRect();
+    back->Release();
 }
 
 // Pixel centres lie on whole coordinates: a quad from 0.25 to 2.25 covers the pixels whose
@@ -267,6 +277,16 @@ TEST_F(DeviceTest, ResetNeedsTheDefaultPoolReleasedAndRestoresDefaults) {
     back->GetDesc(&desc);
     EXPECT_EQ(desc.Width, 8u);
     back->Release();
+    // A zero size takes the drawable's and is written back; a refused format keeps the old chain.
+    pp.BackBufferWidth = pp.BackBufferHeight = 0;
+    device->EndScene();
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    EXPECT_EQ(pp.BackBufferWidth, kSize);
+    pp.BackBufferFormat = D3DFMT_A4R4G4B4;
+    EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL);
+    device->BeginScene();
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(ReadBackBuffer()[0] & 0xffffff, 0x00ff00u);
 }
 
 TEST_F(DeviceTest, GammaRampGoesToTheWindowSystemAndReadsBack) {

@@ -7,8 +7,8 @@
 namespace skv::gl::testing {
 
 void DeviceTest::SetUp() {
-    context = std::make_unique<GlTestContext>();
-    ASSERT_TRUE(context->ok()) << context->error();
+    const GlTestContext& context = SharedGlTestContext();
+    ASSERT_TRUE(context.ok()) << context.error();
     host.width = host.height = kSize;
     d3d = CreateGlDirect3D8(&host);
     ASSERT_NE(d3d, nullptr);
@@ -34,7 +34,6 @@ void DeviceTest::TearDown() {
         EXPECT_EQ(device->Release(), 0u);
     }
     if (d3d) d3d->Release();
-    context.reset();
 }
 
 void DeviceTest::DrawQuad(float x0, float y0, float x1, float y1, DWORD diffuse, float z) {

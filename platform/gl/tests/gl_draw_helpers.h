@@ -33,7 +33,6 @@ protected:
     std::vector<uint32_t> ReadBackBuffer();
     bool Logged(const std::string& part) const;
 
-    std::unique_ptr<GlTestContext> context;
     RecordingHost host;
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d8_format.h"
 #include "platform/gl/tests/gl_draw_helpers.h"
 
 namespace skv::gl::testing {
@@ -55,7 +56,7 @@ protected:
         if (!texture) return nullptr;
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        const UINT rows = (format >= D3DFMT_DXT1 && format != D3DFMT_A8L8 && format != D3DFMT_L8) ? (h + 3) / 4 : h;
+        const UINT rows = FormatRowCount(format, h);
         const std::size_t rowBytes = bytes.size() / rows;
         for (UINT y = 0; y < rows; ++y)
             std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, bytes.data() + y * rowBytes, rowBytes);
@@ -174,6 +175,50 @@ TEST_F(PipelineTest, MipLevelsAreSampledAtTheirSize) {
     EXPECT_EQ(pixels[5] & 0xffffff, 0x00ff00u);
     device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// Cube faces keep Direct3D's layout: direction (x, y, z) picks the face of the largest component,
+// and on +Z a direction leaning up reads the face's top rows.
+TEST_F(PipelineTest, CubeTexturesPickFacesAndRowsByDirection) {
+    IDirect3DCubeTexture8* cube = nullptr;
+    ASSERT_EQ(device->CreateCubeTexture(4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+    for (int face = 0; face < 6; ++face) {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 4; ++y)
+            for (UINT x = 0; x < 4; ++x) {
+                uint32_t colour = face == D3DCUBEMAP_FACE_NEGATIVE_X ? 0x0000FF : 0x808080;
+                if (face == D3DCUBEMAP_FACE_POSITIVE_Z) colour = y < 2 ? 0xFF0000 : 0x00FF00;
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+            }
+        cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+    }
+    struct Vertex {
+        float x, y, z, rhw;
+        DWORD diffuse;
+        float s, t, r;
+    };
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+    device->SetTexture(0, cube);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    struct Case {
+        float direction[3];
+        uint32_t expected;
+    };
+    const Case cases[] = {{{0, 0.5f, 1}, 0xFF0000}, {{0, -0.5f, 1}, 0x00FF00}, {{-1, 0.1f, 0.2f}, 0x0000FF}};
+    for (const Case& c : cases) {
+        const float* d = c.direction;
+        const Vertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, d[0], d[1], d[2]},
+                                {15.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, d[0], d[1], d[2]},
+                                {-0.5f, 15.5f, 0.5f, 1, 0xFFFFFFFF, d[0], d[1], d[2]},
+                                {15.5f, 15.5f, 0.5f, 1, 0xFFFFFFFF, d[0], d[1], d[2]}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+        EXPECT_EQ(ReadBackBuffer()[8 * kSize + 8] & 0xffffff, c.expected)
+            << d[0] << " " << d[1] << " " << d[2];
+    }
+    device->SetTexture(0, nullptr);
+    cube->Release();
 }
 
 // One stage's operation on texture T, diffuse D and texture factor F.

@@ -40,6 +40,11 @@ GlTestContext::GlTestContext() {
     ok_ = true;
 }
 
+GlTestContext& SharedGlTestContext() {
+    static GlTestContext* context = new GlTestContext();  // never destroyed, see the header
+    return *context;
+}
+
 GlTestContext::~GlTestContext() {
     if (!display_) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

@@ -10,6 +10,11 @@
 
 namespace skv::gl::testing {
 
+// One context for the whole test program, made current on first use and kept until the process
+// ends: Mesa's driver leaks a little each time a context is torn down and the driver unloaded.
+class GlTestContext;
+GlTestContext& SharedGlTestContext();
+
 class GlTestContext {
 public:
     GlTestContext();

@@ -21,9 +21,9 @@ void PutFloat(std::vector<std::uint8_t>& out, std::size_t at, float f) {
 // A file whose kind k uses weapon bone 10 + k and shield bone 20 + k, with marker values in the
 // first and last fits.
 std::vector<std::uint8_t> RosterFile() {
-  std::vector<std::uint8_t> file(kArmyRosterFileBytes, 0);
+  std::vector<std::uint8_t> file(kOrcsFileBytes, 0);
   for (int k = 0; k < kOrcKindCount; ++k) {
-    const std::size_t base = k * kOrcKindBlockBytes;
+    const std::size_t base = k * kOrcsKindBytes;
     PutU32(file, base, 10 + k);
     PutFloat(file, base + 4, 1.5f + k);                          // weapon 0, matrix[0]
     PutFloat(file, base + 4 + 13 * 76 + 64 + 8, -2.0f - k);      // weapon 13, offset z
@@ -59,7 +59,7 @@ TEST(ArmyRoster, ShortOrMissingFileLeavesTheTableAlone) {
 TEST(ArmyRoster, NonFiniteFitLeavesTheTableAlone) {
   for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     auto file = RosterFile();
-    PutFloat(file, 7 * kOrcKindBlockBytes + 1072 + 11 * 76 + 64, bad);  // last kind, shield 11, offset x
+    PutFloat(file, 7 * kOrcsKindBytes + 1072 + 11 * 76 + 64, bad);  // last kind, shield 11, offset x
     ArmyRoster roster{};
     roster.kinds[0].weaponBone = 99;
     EXPECT_FALSE(LoadArmyRoster(roster, nullptr, file.data(), file.size())) << bad;

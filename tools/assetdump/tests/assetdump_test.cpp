@@ -96,7 +96,7 @@ TEST(AssetDump, EvdListsSegmentLengths) {
   EXPECT_FALSE(Capture(DumpEvd, {0x33, 0, 0, 0}).first);
 }
 
-TEST(AssetDump, OrcsNeedsItsExactSize) {
+TEST(AssetDump, OrcsReadAsTheSaverReadsIt) {
   OrcsFileDesc desc;
   desc.kinds[6].weaponBone = 9;
   std::vector<std::uint8_t> bytes;
@@ -104,8 +104,14 @@ TEST(AssetDump, OrcsNeedsItsExactSize) {
   const auto [ok, text] = Capture(DumpOrcs, bytes);
   EXPECT_TRUE(ok);
   EXPECT_TRUE(Has(text, "kind 6: weapon bone 9")) << text;
-  bytes.push_back(0);
-  EXPECT_TRUE(Has(Capture(DumpOrcs, bytes).second, "expected exactly 15872"));
+  bytes.push_back(0);  // bytes after the table: the saver ignores them, the dump says so
+  const auto [longOk, longText] = Capture(DumpOrcs, bytes);
+  EXPECT_TRUE(longOk);
+  EXPECT_TRUE(Has(longText, "1 bytes after the table, ignored")) << longText;
+  bytes.resize(bytes.size() - 2);  // one byte short of the table
+  const auto [shortOk, shortText] = Capture(DumpOrcs, bytes);
+  EXPECT_FALSE(shortOk);
+  EXPECT_TRUE(Has(shortText, "the table needs 15872")) << shortText;
 }
 
 }  // namespace
