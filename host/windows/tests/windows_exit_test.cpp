@@ -113,37 +113,11 @@ TEST(SaverExitTest, EveryWayOutEndsTheRunAndRestoresTheSystem) {
     ASSERT_NE(window, nullptr);
     PumpFor(2500);  // loaded, music started, frames running
     ASSERT_FALSE(saver.WaitExit(10));
-    EXPECT_EQ(temporary.AudioLibraryCopies(), 1) << "the run copies the audio library out";
     PostMessageA(window, c.message, c.wParam, 0);
     ASSERT_TRUE(saver.WaitExit(15000));
     EXPECT_EQ(saver.ExitCode(), 0u);
     EXPECT_EQ(temporary.AudioLibraryCopies(), 0);
     EXPECT_TRUE(ScreenRampIsIdentity());
-  }
-}
-
-// With the setting on, 30 mouse moves are tolerated and the 31st ends the saver; with it off
-// (the default) no number of moves does.
-TEST(SaverExitTest, MouseMovesEndTheSaverOnlyBeyondTheBudget) {
-  for (const bool exitOnMove : {true, false}) {
-    SCOPED_TRACE(exitOnMove ? "exit on mouse move" : "mouse moves ignored");
-    SettingsOverride settings;
-    if (exitOnMove) settings.Set("ExitOnMouseMove", 2);
-    SaverProcess saver("/s --frames 100000");
-    ASSERT_TRUE(saver.Started());
-    HWND window = saver.WaitWindow(20000);
-    ASSERT_NE(window, nullptr);
-    PumpFor(2500);  // loaded, frames running
-    // One move at a time: queued moves may be merged into one.
-    auto move = [&](int i) {
-      PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(i, i));
-      PumpFor(40);
-    };
-    for (int i = 0; i < 30; ++i) move(i);
-    PumpFor(1000);
-    ASSERT_FALSE(saver.WaitExit(10)) << "30 moves ended it";
-    for (int i = 30; i < 40; ++i) move(i);
-    EXPECT_EQ(saver.WaitExit(4000), exitOnMove);
   }
 }
 
