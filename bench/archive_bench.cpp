@@ -1,9 +1,9 @@
 // Archive benchmark: decode throughput of the saver's RAR 2.0 reader on a generated mixed
 // corpus (and on any archives named on the command line, such as the content's media archive),
-// side by side with unar when installed, and our packer's ratio next to gzip -6 and xz -6.
+// side by side with unar and libunarr; rar2 extract-all's one pass over a solid archive of many
+// entries; and our packer's speed and ratio at every level next to gzip -6 and xz -6.
 //   archive_bench [--mb N] [ARCHIVE...]     (N = corpus size in MB, default 64; 0 = none)
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +18,15 @@
 #include <unistd.h>
 
 #include "media/archive.h"
+#include "tools/rar2/rar_extract.h"
 #include "tools/rar2/rar_list.h"
 #include "tools/rar2/rar_pack.h"
+#ifdef SKV_HAVE_UNARR
+#include "tools/rar2/unarr_reader.h"
+#endif
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -96,10 +99,6 @@ Bytes MakeSparse(std::size_t n) {
   return v;
 }
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
 // CPU seconds of this process and of its finished children: the machine is shared, so wall
 // time would measure the neighbours as much as the code.
 double OwnCpuSeconds() {
@@ -166,6 +165,26 @@ double TimeOurDecode(const Bytes& archive, int runs, std::uint64_t& outBytes) {
   return best;
 }
 
+// libunarr decoding every entry in memory (it checks the CRCs itself); best of `runs`.
+double TimeUnarr(const Bytes& archive, int runs) {
+#ifdef SKV_HAVE_UNARR
+  double best = -1;
+  for (int r = 0; r < runs; ++r) {
+    std::vector<UnarrEntry> entries;
+    std::string error;
+    double t0 = OwnCpuSeconds();
+    if (!ReadWithUnarr(archive, entries, error)) return -1;
+    double s = OwnCpuSeconds() - t0;
+    if (best < 0 || s < best) best = s;
+  }
+  return best;
+#else
+  (void)archive;
+  (void)runs;
+  return -2;
+#endif
+}
+
 void WriteFile(const fs::path& p, const Bytes& data) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                            std::streamsize(data.size()));
@@ -188,7 +207,43 @@ void DecodeRow(const char* label, const Bytes& archive, const fs::path& archiveP
   } else {
     std::printf("   unar not installed");
   }
-  std::printf("   unarr not installed\n");
+  const double unarr = TimeUnarr(archive, 2);
+  if (unarr > 0) std::printf("   libunarr %7.1f MB/s   ours/libunarr %5.1fx\n", mb / unarr, unarr / ours);
+  else std::printf(unarr < -1 ? "   libunarr not built in\n" : "   libunarr failed\n");
+}
+
+// rar2 extract-all's pass (decode and check every entry, nothing written) over a solid archive
+// of many entries, beside unar extracting the same archive to files.
+void SolidRow(const std::vector<RarPackEntry>& entries, const fs::path& work) {
+  RarPackOptions options;
+  options.solid = true;
+  Bytes archive = PackRarArchive(entries, options);
+  const fs::path path = work / "solid.rar";
+  WriteFile(path, archive);
+  double best = -1;
+  std::uint64_t bytes = 0;
+  for (int r = 0; r < 3; ++r) {
+    bytes = 0;
+    std::string error;
+    double t0 = OwnCpuSeconds();
+    ExtractEveryEntry(archive.data(), archive.size(), nullptr,
+                      [&](const RarExtractedEntry& x) {
+                        bytes += x.problem.empty() ? x.size : 0;
+                        return true;
+                      },
+                      error);
+    double s = OwnCpuSeconds() - t0;
+    if (best < 0 || s < best) best = s;
+  }
+  std::printf("solid, %zu entries, %.1f MB: one pass %.2f s CPU (%.1f MB/s)", entries.size(),
+              double(bytes) / 1e6, best, double(bytes) / 1e6 / best);
+  if (Have("unar")) {
+    const fs::path dir = work / "unar_solid";
+    double t = TimeCommand("unar -q -f -o '" + dir.string() + "' '" + path.string() + "'", 2);
+    fs::remove_all(dir);
+    if (t > 0) std::printf("   unar %.2f s", t);
+  }
+  std::printf("\n");
 }
 
 }  // namespace
@@ -230,17 +285,23 @@ int main(int argc, char** argv) {
   std::printf("corpus: %.1f MB (text, mesh records, noise, 16-bit stereo audio, sparse)\n",
               corpus.size() / 1e6);
 
-  RarPackOptions options;
-  options.multimedia = true;
-  auto t0 = Clock::now();
-  Bytes archive = PackRarArchive(entries, options);
-  double packSeconds = Seconds(t0, Clock::now());
+  // Every level, multimedia trial on (as the content build packs); the default level's archive
+  // is the one decoded below.
+  std::printf("\n== size (smaller is better) and packing speed (MB of input per CPU second)\n");
+  Bytes archive;
+  for (int level = 1; level <= 5; ++level) {
+    RarPackOptions options;
+    options.multimedia = true;
+    options.level = level;
+    double t0 = OwnCpuSeconds();
+    Bytes packed = PackRarArchive(entries, options);
+    double packSeconds = OwnCpuSeconds() - t0;
+    std::printf("ours (rar2 -m%d)%s %10zu bytes  %6.2f%%  (%.1f MB/s)\n", level,
+                level == 3 ? "*" : " ", packed.size(), 100.0 * packed.size() / corpus.size(),
+                corpus.size() / 1e6 / packSeconds);
+    if (level == 3) archive = std::move(packed);
+  }
   WriteFile(work / "corpus.rar", archive);
-
-  std::printf("\n== size (smaller is better)\n");
-  std::printf("%-16s %12zu bytes  %6.2f%%  (packed in %.1f s, %.1f MB/s)\n", "ours (rar2)",
-              archive.size(), 100.0 * archive.size() / corpus.size(), packSeconds,
-              corpus.size() / 1e6 / packSeconds);
   const std::string corpusPath = (work / "corpus.bin").string();
   for (const char* tool : {"gzip", "xz"}) {
     if (!Have(tool)) {
@@ -248,13 +309,24 @@ int main(int argc, char** argv) {
       continue;
     }
     long long size = CompressedSize(std::string(tool) + " -6 -c '" + corpusPath + "'");
-    std::printf("%-16s %12lld bytes  %6.2f%%\n", (std::string(tool) + " -6").c_str(), size,
+    std::printf("%-17s %10lld bytes  %6.2f%%\n", (std::string(tool) + " -6").c_str(), size,
                 100.0 * double(size) / double(corpus.size()));
   }
 
   std::printf("\n== decode throughput (MB/s of output per CPU second, best of several runs;\n"
-              "   unar's figure includes writing its files)\n");
+              "   unar's figure includes writing its files, libunarr decodes in memory)\n");
   DecodeRow("mixed corpus", archive, work / "corpus.rar", work);
+  {
+    // The same corpus in 100 kB entries: a solid archive of several hundred entries.
+    std::vector<RarPackEntry> small;
+    const std::size_t step = 100000;
+    for (std::size_t at = 0; at < corpus.size() / 2; at += step)
+      small.push_back({"small\\e" + std::to_string(at / step) + ".bin",
+                       Bytes(corpus.begin() + std::ptrdiff_t(at),
+                             corpus.begin() + std::ptrdiff_t(std::min(at + step, corpus.size()))),
+                       false});
+    SolidRow(small, work);
+  }
   for (const auto& path : extra) {
     std::ifstream in(path, std::ios::binary);
     Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

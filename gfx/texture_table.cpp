@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/d3dx/texture_from_image.h"
 #include "platform/d3dx8.h"
 
 TextureTable gTextureTable;
@@ -51,19 +52,50 @@ void TextureTable::WarnNotLoaded(const char* name, HRESULT error) const {
 }
 
 TextureRef TextureTable::LoadFromMemory(const void* data, UINT size, const char* name, const char* group, bool reuse) {
+  const TextureRef result = Reserve(name, group, reuse);
+  if (reservedNow_) MakeTexture(result.index, Decode(data, size));
+  return result;
+}
+
+TextureRef TextureTable::LoadFromMemoryDeferred(const void* data, UINT size, const char* name, const char* group) {
+  TextureRef result = Reserve(name, group, true);
+  if (!reservedNow_) return result;
+  // Make what is decoded already, and keep at most kDeferredInFlight images waiting.
+  while (!deferred_.empty() &&
+         (deferred_.size() >= kDeferredInFlight ||
+          deferred_.front().decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+    FinishOldestDeferred();
+  std::vector<BYTE> bytes(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + (data ? size : 0));
+  deferred_.push_back({result.index, std::async(std::launch::async, [bytes = std::move(bytes)] {
+                         return Decode(bytes.data(), static_cast<UINT>(bytes.size()));
+                       })});
+  return result;
+}
+
+void TextureTable::FinishDeferred() {
+  while (!deferred_.empty()) FinishOldestDeferred();
+}
+
+void TextureTable::FinishOldestDeferred() {
+  DeferredImage oldest = std::move(deferred_.front());
+  deferred_.pop_front();
+  MakeTexture(oldest.index, oldest.decoded.get());
+}
+
+TextureTable::DecodedFile TextureTable::Decode(const void* data, UINT size) {
+  DecodedFile file;
+  file.result = data && size ? skv::d3dx::DecodeImage(data, size, &file.image) : D3DERR_INVALIDCALL;
+  return file;
+}
+
+TextureRef TextureTable::Reserve(const char* name, const char* group, bool reuse) {
+  reservedNow_ = false;
   TextureRef result;
   CopyName(result.name, name);
   if (!device) return result;
-
-  char groupName[128];
-  CopyName(groupName, group);
   if (reuse) {
-    for (int i = 0; i < count; ++i) {
-      if (std::strcmp(slots[i].name, result.name) == 0 && std::strcmp(slots[i].group, groupName) == 0) {
-        result.index = i;
-        return result;
-      }
-    }
+    const TextureRef found = FindLoaded(name, group);
+    if (found.index >= 0) return found;
   }
   if (count >= kCapacity) return result;
 
@@ -71,27 +103,51 @@ TextureRef TextureTable::LoadFromMemory(const void* data, UINT size, const char*
   TextureSlot& slot = slots[index];
   slot.texture = nullptr;
   CopyName(slot.name, result.name);
-  CopyName(slot.group, groupName);
+  CopyName(slot.group, group);
   slot.fromMemory = true;
-
-  HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device, data, size, 0, 0, 0, 0, dxtFormat, D3DPOOL_MANAGED,
-                                                   D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &slot.texture);
-  if (FAILED(hr)) {
-    // Too large or an unsupported format: a small 16-bit copy is better than nothing.
-    const UINT side = static_cast<UINT>(std::min(256, maxTextureWidth));
-    slot.texture = nullptr;
-    hr = D3DXCreateTextureFromFileInMemoryEx(device, data, size, side, side, 0, 0, fallbackFormat, D3DPOOL_MANAGED,
-                                             D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &slot.texture);
-  }
-  slot.loaded = SUCCEEDED(hr);
-  if (!slot.loaded) {
-    slot.texture = nullptr;
-    WarnNotLoaded(result.name, hr);
-  }
+  slot.loaded = false;
   slot.width = 0;
   slot.height = 0;
   slot.kind = 0;
   result.index = index;
+  reservedNow_ = true;
+  return result;
+}
+
+void TextureTable::MakeTexture(int index, DecodedFile file) {
+  TextureSlot& slot = slots[index];
+  slot.texture = nullptr;
+  HRESULT hr = file.result;
+  if (SUCCEEDED(hr)) {
+    hr = skv::d3dx::CreateTextureFromImage(device, file.image, 0, 0, 0, 0, dxtFormat, D3DPOOL_MANAGED, 0,
+                                           &slot.texture);
+  }
+  if (SUCCEEDED(file.result) && FAILED(hr)) {
+    // Too large or an unsupported format: a small 16-bit copy is better than nothing.
+    const UINT side = static_cast<UINT>(std::min(256, maxTextureWidth));
+    slot.texture = nullptr;
+    hr = skv::d3dx::CreateTextureFromImage(device, std::move(file.image), side, side, 0, 0, fallbackFormat,
+                                           D3DPOOL_MANAGED, 0, &slot.texture);
+  }
+  slot.loaded = SUCCEEDED(hr);
+  if (!slot.loaded) {
+    slot.texture = nullptr;
+    WarnNotLoaded(slot.name, hr);
+  }
+}
+
+TextureRef TextureTable::FindLoaded(const char* name, const char* group) const {
+  TextureRef result;
+  CopyName(result.name, name);
+  if (!device) return result;
+  char groupName[128];
+  CopyName(groupName, group);
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(slots[i].name, result.name) == 0 && std::strcmp(slots[i].group, groupName) == 0) {
+      result.index = i;
+      break;
+    }
+  }
   return result;
 }
 
@@ -206,6 +262,7 @@ IDirect3DSurface8* TextureTable::GetSurfaceLevel(const TextureRef& ref, UINT lev
 }
 
 void TextureTable::ReleaseAll() {
+  FinishDeferred();
   for (int i = 0; i < count; ++i) {
     TextureSlot& slot = slots[i];
     slot.awaitingReset = false;

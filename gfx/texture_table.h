@@ -7,8 +7,13 @@
 // Ownership: the table owns every texture and surface in its slots and releases them in
 // ReleaseAll. Image data passed to LoadFromMemory stays the caller's.
 #pragma once
+#include <cstddef>
+#include <deque>
+#include <future>
+
 #include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
+#include "platform/d3dx/image_decode.h"
 #include "report/reporter.h"
 
 
@@ -38,6 +43,16 @@ class TextureTable {
   void Init(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT displayFormat, Reporter reporter);
 
   TextureRef LoadFromMemory(const void* data, UINT size, const char* name, const char* group, bool reuse);
+  // LoadFromMemory with reuse, the image decoded on a worker thread while the caller carries on
+  // (the bytes are copied). The slot and its name are there at once, its texture once it has been
+  // made on this thread: by FinishDeferred, or by a later deferred load that finds the decoding
+  // done. At most kDeferredInFlight images wait at a time, which bounds the memory they take.
+  TextureRef LoadFromMemoryDeferred(const void* data, UINT size, const char* name, const char* group);
+  void FinishDeferred();
+  static constexpr std::size_t kDeferredInFlight = 4;
+  // The slot an earlier LoadFromMemory made for this name and group (index -1 when there is none),
+  // so that callers can skip extracting and decoding an image the table already holds.
+  TextureRef FindLoaded(const char* name, const char* group) const;
   TextureRef Create(int width, int height, int kind, bool reuse);
 
   // Index -1 unbinds the stage; a valid slot binds its texture (null for a failed slot); anything
@@ -63,6 +78,24 @@ class TextureTable {
   IDirect3DDevice8* device = nullptr;
 
  private:
+  struct DecodedFile {
+    HRESULT result = E_FAIL;
+    skv::d3dx::DecodedImage image;
+  };
+  struct DeferredImage {
+    int index;
+    std::future<DecodedFile> decoded;
+  };
+  static DecodedFile Decode(const void* data, UINT size);
+  // A new image slot for the name and group (or, with reuse, the one that has them: then
+  // reservedNow_ is false). Index -1 without a device or room.
+  TextureRef Reserve(const char* name, const char* group, bool reuse);
+  // Makes the slot's texture from the decoded file; warns once when it cannot be made.
+  void MakeTexture(int index, DecodedFile file);
+  void FinishOldestDeferred();
+  std::deque<DeferredImage> deferred_;
+  bool reservedNow_ = false;
+
   bool ValidSlot(int index) const { return index >= 0 && index < count; }
   HRESULT CreateInto(TextureSlot& slot, int width, int height);
   // Creates a target slot's object at its size, or smaller when that is refused.

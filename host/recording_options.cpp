@@ -96,6 +96,8 @@ RecordingOptions ParseRecordingOptions(const char* text) {
       }
     } else if (name == "--capture") {
       o.captureDir = value;
+    } else if (name == "--skip-passes") {
+      o.skipPasses = value;
     } else if (name == "--capture-every") {
       if (ReadUnsigned(value, u) && u > 0) o.captureEvery = u;
     } else {

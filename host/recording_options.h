@@ -7,6 +7,8 @@
 //   --capture DIR      write the back buffer as PNG into DIR before it is presented
 //   --capture-every K  capture only every K-th frame (default 1)
 //   --timing           print start-up and frame times on standard output at the end (benchmarks)
+//   --skip-passes LIST leave these drawing passes out ("sky,particles"; names in
+//                      scene/render_passes.h): the frame-cost benchmark's per-pass measurement
 // Unknown words (such as the window handle of /p 1234) are skipped; an option whose value does not
 // read cleanly is ignored, so a bad recording option never changes how the saver itself runs.
 #pragma once
@@ -24,6 +26,7 @@ struct RecordingOptions {
   std::string captureDir;               // empty = no capture
   std::uint32_t captureEvery = 1;
   bool reportTiming = false;
+  std::string skipPasses;  // as given; the scene reads the names
 
   // True when the frame with this 1-based number is to be captured.
   bool CaptureDue(std::uint64_t frameNumber) const {

@@ -6,11 +6,14 @@
 #include "gfx/texture_table.h"
 
 TextureRef TableTextureSource::LoadArchiveTexture(const char* folder, const char* fileName) {
+  // An image the table holds already is neither extracted nor decoded again.
+  const TextureRef loaded = table_.FindLoaded(fileName, folder);
+  if (loaded.index >= 0) return loaded;
   const std::string entry = std::string(folder ? folder : "") + (fileName ? fileName : "");
   void* block = nullptr;
   std::size_t size = 0;
   if (!assets_.Extract(entry.c_str(), &block, &size)) return TextureRef{};
-  const TextureRef ref = table_.LoadFromMemory(block, static_cast<UINT>(size), fileName, folder, true);
+  const TextureRef ref = table_.LoadFromMemoryDeferred(block, static_cast<UINT>(size), fileName, folder);
   std::free(block);
   return ref;
 }
@@ -19,7 +22,7 @@ void TableTextureSource::SetTexture(DWORD stage, const TextureRef& ref) { table_
 
 TextureRef TableTextureSource::LoadFromMemory(const void* data, std::uint32_t size, const char* name,
                                               const char* group) {
-  return table_.LoadFromMemory(data, size, name, group, true);
+  return table_.LoadFromMemoryDeferred(data, size, name, group);
 }
 
 TextureRef TableTextureSource::CreateRenderTarget(UINT width, UINT height) {

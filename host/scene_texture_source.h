@@ -1,5 +1,6 @@
 // The scene's textures as the saver keeps them: the program's texture table, filled from the
-// media archive.
+// media archive. Images are decoded on worker threads while the set-up goes on; the host makes
+// the last of them (TextureTable::FinishDeferred) before the first frame.
 #pragma once
 #include "model/asset_source.h"
 #include "scene/scene_textures.h"

@@ -132,17 +132,26 @@ BlockHeader ParseBlockHeader(const std::uint8_t* raw) {
   return h;
 }
 
-// Walks the blocks from the start of the archive and extracts the wanted entry into *output.
-bool FindAndExtract(MediaArchive* archive, std::uint8_t* window, std::uint8_t** output,
-                    std::uint32_t* outputSize) {
+// Reads the marker and the main header; leaves the cursor at the first block.
+bool OpenArchive(MediaArchive* archive, bool* solid) {
   archive->cursor = 0;
   std::uint8_t marker[kMarker.size()];
   if (!ReadExact(archive, marker, sizeof marker)) return false;
   if (std::memcmp(marker, kMarker.data(), sizeof marker) != 0) return false;
   std::uint8_t mainHeader[kMainHeaderSize];
   if (!ReadExact(archive, mainHeader, sizeof mainHeader)) return false;
-  const bool solidArchive = (Le16(mainHeader + 3) & kArchiveSolid) != 0;
+  *solid = (Le16(mainHeader + 3) & kArchiveSolid) != 0;
   archive->cursor = std::uint32_t(sizeof marker) + Le16(mainHeader + 5);
+  return true;
+}
+
+// Walks the blocks from the first one (or, in an archive that is not solid, from startBlock when
+// it is not 0) and extracts the wanted entry into *output.
+bool FindAndExtract(MediaArchive* archive, std::uint32_t startBlock, std::uint8_t* window, std::uint8_t** output,
+                    std::uint32_t* outputSize) {
+  bool solidArchive = false;
+  if (!OpenArchive(archive, &solidArchive)) return false;
+  if (startBlock != 0 && !solidArchive) archive->cursor = startBlock;
 
   for (;;) {
     const std::uint32_t blockStart = archive->cursor;
@@ -199,10 +208,9 @@ bool FindAndExtract(MediaArchive* archive, std::uint8_t* window, std::uint8_t** 
   }
 }
 
-}  // namespace
-
-int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
-                        MediaArchive* archive, const char* password) {
+// Extraction with the walk starting at startBlock (0: the first block).
+int ExtractFrom(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, MediaArchive* archive,
+                const char* password, std::uint32_t startBlock) {
   if (!outData || !outSize) return 0;
   *outData = nullptr;
   *outSize = 0;
@@ -218,7 +226,7 @@ int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const ch
     // New memory: even a damaged archive whose first entry claims to continue a solid stream
     // must read zeros, not whatever the allocation held.
     gState.unpacker.ForgetWindow();
-    ok = FindAndExtract(archive, window, &output, &size);
+    ok = FindAndExtract(archive, startBlock, window, &output, &size);
   }
 
   std::memset(gState.password, 0, sizeof gState.password);
@@ -230,4 +238,63 @@ int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const ch
   *outData = output;
   *outSize = size;
   return 1;
+}
+
+}  // namespace
+
+int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
+                        MediaArchive* archive, const char* password) {
+  return ExtractFrom(outData, outSize, entryName, archive, password, 0);
+}
+
+void NormaliseArchiveName(const char* name, std::string& out) {
+  char work[kNameWorkSize];
+  NormaliseName(name ? name : "", work);
+  out = work;
+}
+
+ArchiveIndex::ArchiveIndex(const MediaArchive& source) : archive_(source) {
+  if (!archive_.data || !OpenArchive(&archive_, &solid_)) return;
+  // The same walk as an extraction: the blocks that one can reach, in order; the first of two
+  // equal names wins, as it does there.
+  std::string key;
+  for (;;) {
+    const std::uint32_t blockStart = archive_.cursor;
+    std::uint8_t raw[kFileHeaderFixed];
+    if (!ReadExact(&archive_, raw, sizeof raw)) break;
+    const BlockHeader h = ParseBlockHeader(raw);
+    if (h.headerSize < 7 || h.type == kBlockSub) break;
+    std::uint64_t next = std::uint64_t(blockStart) + h.headerSize;
+    if (h.flags & kBlockHasData) next += h.packedSize;
+    if (next > 0xFFFFFFFFu) break;
+    if (h.type == kBlockFile) {
+      char storedName[kNameBufferSize];
+      const std::uint32_t nameLength = std::min<std::uint32_t>(h.nameLength, kMaxNameLength);
+      if (!ReadExact(&archive_, storedName, nameLength)) break;
+      storedName[nameLength] = 0;
+      NormaliseArchiveName(storedName, key);
+      blocks_.emplace(key, blockStart);
+    }
+    archive_.cursor = std::uint32_t(next);
+  }
+  archive_.cursor = 0;
+}
+
+bool ArchiveIndex::Contains(const char* entryName) const {
+  std::string key;
+  NormaliseArchiveName(entryName, key);
+  return blocks_.count(key) != 0;
+}
+
+int ArchiveIndex::Extract(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
+                          const char* password) {
+  if (outData) *outData = nullptr;
+  if (outSize) *outSize = 0;
+  if (!entryName) return 0;
+  std::string key;
+  NormaliseArchiveName(entryName, key);
+  const auto found = blocks_.find(key);
+  if (found == blocks_.end()) return 0;
+  // A solid entry needs every entry before it decoded: walk from the start.
+  return ExtractFrom(outData, outSize, entryName, &archive_, password, solid_ ? 0 : found->second);
 }

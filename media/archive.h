@@ -6,6 +6,8 @@
 // belongs to the caller, who releases it with free().
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 struct MediaArchive {
   const std::uint8_t* data = nullptr;  // null when the resource was not found
@@ -28,3 +30,25 @@ void OpenMediaMemory(MediaArchive* archive, const void* data, std::uint32_t size
 // Not reentrant: one module-wide decoder state serves every call.
 int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
                         MediaArchive* archive, const char* password);
+
+// The letter case and separator rule by which entry names match ("data/map.emp" and
+// "Data\\Map.emp" give the same text).
+void NormaliseArchiveName(const char* name, std::string& out);
+
+// An archive's entries by name, read once from its block headers: an extraction goes straight to
+// its entry's block, and a name the archive does not hold is answered without walking the archive.
+// Finds exactly what ExtractArchiveEntry finds. Shares the decoder state (not reentrant).
+class ArchiveIndex {
+ public:
+  explicit ArchiveIndex(const MediaArchive& archive);
+
+  std::size_t EntryCount() const { return blocks_.size(); }
+  bool Contains(const char* entryName) const;
+  // ExtractArchiveEntry's contract.
+  int Extract(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, const char* password);
+
+ private:
+  MediaArchive archive_;
+  bool solid_ = false;
+  std::unordered_map<std::string, std::uint32_t> blocks_;  // normalised name -> block offset
+};

@@ -10,7 +10,9 @@ struct AudioChannel {
   int k1 = 0, k2 = 0, k3 = 0, k4 = 0, k5 = 0;  // predictor weights
   int d1 = 0, d2 = 0, d3 = 0, d4 = 0;          // recent deltas
   int lastDelta = 0;
-  std::uint32_t dif[11] = {};                  // error sums that steer the weights
+  // Error sums that steer the weights: 11 used, padded to 12 so that they update as three
+  // groups of four.
+  alignas(16) std::uint32_t dif[12] = {};
   std::uint32_t byteCount = 0;
   int lastChar = 0;                            // kept unreduced, as the format does
 };
@@ -33,18 +35,30 @@ inline void AudioShiftHistory(AudioChannel& v) {
 
 // Learns from the coded delta (0..255) and the produced value ch = prediction - delta.
 inline void AudioLearn(AudioChannel& v, int& channelDelta, int delta, int ch) {
-  int i = int(std::int8_t(std::uint8_t(delta))) * 8;
-  v.dif[0] += std::uint32_t(std::abs(i));
-  v.dif[1] += std::uint32_t(std::abs(i - v.d1));
-  v.dif[2] += std::uint32_t(std::abs(i + v.d1));
-  v.dif[3] += std::uint32_t(std::abs(i - v.d2));
-  v.dif[4] += std::uint32_t(std::abs(i + v.d2));
-  v.dif[5] += std::uint32_t(std::abs(i - v.d3));
-  v.dif[6] += std::uint32_t(std::abs(i + v.d3));
-  v.dif[7] += std::uint32_t(std::abs(i - v.d4));
-  v.dif[8] += std::uint32_t(std::abs(i + v.d4));
-  v.dif[9] += std::uint32_t(std::abs(i - channelDelta));
-  v.dif[10] += std::uint32_t(std::abs(i + channelDelta));
+  const int i = int(std::int8_t(std::uint8_t(delta))) * 8;
+#if defined(__GNUC__)
+  // |i - x| for x = 0, ±D1, ±D2, ±D3, ±D4, ±channel delta, four at a time.
+  typedef int Int4 __attribute__((vector_size(16)));
+  typedef unsigned UInt4 __attribute__((vector_size(16)));
+  const Int4 x0 = {0, v.d1, -v.d1, v.d2};
+  const Int4 x1 = {-v.d2, v.d3, -v.d3, v.d4};
+  const Int4 x2 = {-v.d4, channelDelta, -channelDelta, i};  // the padding lane adds 0
+  const Int4 iv = {i, i, i, i};
+  Int4 e0 = iv - x0, e1 = iv - x1, e2 = iv - x2;
+  e0 = e0 < 0 ? -e0 : e0;
+  e1 = e1 < 0 ? -e1 : e1;
+  e2 = e2 < 0 ? -e2 : e2;
+  UInt4 sums[3];
+  __builtin_memcpy(sums, v.dif, sizeof sums);
+  sums[0] += UInt4(e0);
+  sums[1] += UInt4(e1);
+  sums[2] += UInt4(e2);
+  __builtin_memcpy(v.dif, sums, sizeof sums);
+#else
+  const int x[11] = {0, v.d1, -v.d1, v.d2, -v.d2, v.d3, -v.d3, v.d4, -v.d4, channelDelta,
+                     -channelDelta};
+  for (int j = 0; j < 11; ++j) v.dif[j] += std::uint32_t(std::abs(i - x[j]));
+#endif
   v.lastDelta = channelDelta = int(std::int8_t(std::uint8_t((ch - v.lastChar) & 0xFF)));
   v.lastChar = ch;
   if ((v.byteCount & 0x1F) != 0) return;

@@ -64,6 +64,7 @@ inline constexpr std::uint8_t kBlockEnd = 0x7B;
 inline constexpr std::uint16_t kArchiveSolid = 0x0008;
 inline constexpr std::uint16_t kFileSolid = 0x0010;
 inline constexpr std::uint16_t kFileEnciphered = 0x0004;
+inline constexpr std::uint16_t kFileComment = 0x0008;  // a comment follows the name
 inline constexpr std::uint16_t kFileDictMask = 0x00E0;
 inline constexpr std::uint16_t kFileDirectory = 0x00E0;
 inline constexpr std::uint16_t kBlockHasData = 0x8000;

@@ -372,24 +372,63 @@ void RarUnpacker::RunMainLoop() {
       written = pos;
     }
     if (audio_) {
-      int s = decode(audioTables_[currentChannel_]);
-      if (s == kAudioNewTables) {
+      // The predictor state lives in locals for a run of bytes: window stores could alias the
+      // members and would force them back to memory after every byte.
+      AudioChannel states[kMaxChannels];
+      std::memcpy(static_cast<void*>(states), channelStates_, sizeof states);
+      int channel = currentChannel_, delta = channelDelta_;
+      const int channelCount = channels_;
+      bool newTables = false;
+      // One step at the top of the loop above, then more while no refill or write-out is due:
+      // 56 loaded bits hold three codes of at most 15 bits.
+      for (;;) {
+        for (int k = 0; k < 3 && remaining >= 0; ++k) {
+          int s = decode(audioTables_[channel]);
+          if (s == kAudioNewTables) {
+            newTables = true;
+            break;
+          }
+          w[pos] = AudioDecode(states[channel], delta, s);
+          pos = (pos + 1) & kWindowMask;
+          if (++channel >= channelCount) channel = 0;
+          --remaining;
+          ++made;
+        }
+        if (newTables || remaining < 0 || consumedBits() > kRefillMainLoop * 8 + 7 ||
+            (end < kInputSize && consumedBits() > end * 8) ||
+            ((written - pos) & kWindowMask) < kWriteOutMargin + 3) {
+          break;
+        }
+        fill();
+      }
+      std::memcpy(static_cast<void*>(channelStates_), states, sizeof states);
+      currentChannel_ = channel;
+      channelDelta_ = delta;
+      if (newTables) {
         save();
         ReadTables();
         load();
-        continue;
       }
-      w[pos++] = AudioDecode(channelStates_[currentChannel_], channelDelta_, s);
-      if (++currentChannel_ >= channels_) currentChannel_ = 0;
-      --remaining;
-      ++made;
       continue;
     }
     int s = decode(mainTable_);
     if (s < 256) {
-      w[pos++] = std::uint8_t(s);
+      // A literal, and up to two more from the bits already loaded (three codes fit in 56
+      // bits, three bytes in the write-out margin).
+      w[pos] = std::uint8_t(s);
+      pos = (pos + 1) & kWindowMask;
       --remaining;
       ++made;
+      for (int k = 0; k < 2 && remaining >= 0; ++k) {
+        int length = 0;
+        const int next = LookUpSymbol(mainTable_, std::uint32_t(bits >> 48), &length);
+        if (next >= 256) break;
+        consume(length);
+        w[pos] = std::uint8_t(next);
+        pos = (pos + 1) & kWindowMask;
+        --remaining;
+        ++made;
+      }
       continue;
     }
     std::uint32_t length, distance;

@@ -17,8 +17,17 @@ VOID WINAPI Fill3D(D3DXVECTOR4* out, D3DXVECTOR3* coord, D3DXVECTOR3* size, LPVO
 
 }  // namespace
 
-ProceduralTexture::~ProceduralTexture() {
+ProceduralTexture::~ProceduralTexture() { Release(); }
+
+void ProceduralTexture::Release() {
   if (texture_ != nullptr) texture_->Release();
+  texture_ = nullptr;
+}
+
+void ReleaseLightingTextures(LightingTextures& textures) {
+  textures.normalisation.Release();
+  textures.falloff.Release();
+  textures.specular.Release();
 }
 
 HRESULT ProceduralTexture2D::Create(IDirect3DDevice8* device, const Reporter& report) {

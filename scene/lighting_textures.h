@@ -1,6 +1,7 @@
 // The three generated lighting textures of the bump-lit path: a normalisation cube map, the
 // distance falloff ramp and the specular power ramp. Each object owns its texture and releases it
-// when destroyed. Created once at scene set-up, only on the advanced-lighting path.
+// (Release, at the latest when destroyed). Created once at scene set-up, only on the
+// advanced-lighting path; released with the scene's other device objects, before the device.
 #pragma once
 #include "platform/d3dx8.h"
 #include "report/reporter.h"
@@ -20,6 +21,8 @@ class ProceduralTexture {
   virtual D3DXVECTOR4 Evaluate(const D3DXVECTOR3& coord, const D3DXVECTOR3& texelSize) const = 0;
 
   IDirect3DBaseTexture8* Texture() const { return texture_; }
+  // Lets go of the texture; Texture() is null afterwards.
+  void Release();
 
  protected:
   ProceduralTexture(D3DFORMAT format, UINT width, UINT height)
@@ -77,3 +80,5 @@ struct LightingTextures {
   FalloffRamp falloff;
   SpecularRamp specular;
 };
+
+void ReleaseLightingTextures(LightingTextures& textures);

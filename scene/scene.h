@@ -21,6 +21,7 @@
 #include "scene/lighting_textures.h"
 #include "scene/particle_draw.h"
 #include "scene/logic/random.h"
+#include "scene/render_passes.h"
 #include "scene/scene_shaders.h"
 #include "scene/logic/shot_sequence.h"
 #include "scene/sky_box.h"
@@ -78,15 +79,19 @@ struct Scene {
   // ---- the scene's own operations ----
   void DrawWorld(IDirect3DDevice8* device);
   // Draws the world into the cross-fade's capture texture in a scene of its own; false, with nothing
-  // drawn, when the capture target is missing or refused.
+  // drawn, when the pass is skipped or its target is missing or refused.
   bool CaptureFrame(IDirect3DDevice8* device);
-  void RenderShadowMask(IDirect3DDevice8* device);
+  // Draws the troops' silhouettes into the shadow target; false, with nothing drawn, when the
+  // target is missing or refused.
+  bool RenderShadowMask(IDirect3DDevice8* device);
 
   // The bump-lit path: supported by the device, asked for by the user, and its shaders built.
   bool BumpPath() const { return bumpSupported && useAdvLight && !advancedLightingFailed; }
 
   // ---- settings (set by the host before RestoreDeviceObjects) ----
   bool useAdvLight = false;
+  // Each pass of a frame named to an observer, and passes left out for measurement.
+  RenderPasses passes;
 
   // ---- services ----
   SceneServices services;
@@ -150,6 +155,7 @@ struct Scene {
   void SetView(IDirect3DDevice8* device, const D3DXVECTOR3& at);
   void PlaceGates();
   void DrawTroops(IDirect3DDevice8* device, bool bumpLit);
+  void DrawSkyBehindTheWorld(IDirect3DDevice8* device);
   // Places each active troop's body, shield, weapon and wheels in slot order and hands each
   // placed model to `draw` (the colour passes and the shadow mask's silhouettes).
   template <class Draw>

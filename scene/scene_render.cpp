@@ -119,19 +119,22 @@ void Scene::Render(IDirect3DDevice8* d) {
   d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
   d->BeginScene();
   DrawWorld(d);
-  if (crossFade.timing.alpha != 0.0f) {
+  if (crossFade.timing.alpha != 0.0f && passes.Begin(RenderPass::CrossFade)) {
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     DrawCrossFade(crossFade, d, *services.textures);
+    passes.End(RenderPass::CrossFade);
   }
 }
 
 void Scene::ReleaseDeviceObjects(IDirect3DDevice8* d) {
   ReleaseParticles(particles);
   ReleaseCrossFade(crossFade);
+  ReleaseLightingTextures(lightingTextures);
   if (d != nullptr) DeleteSceneShaders(d, shaders);
 }
 
 bool Scene::CaptureFrame(IDirect3DDevice8* d) {
+  if (!passes.Begin(RenderPass::Capture)) return false;  // skipped: the cut is a plain one
   IDirect3DSurface8* savedTarget = nullptr;
   IDirect3DSurface8* savedDepth = nullptr;
   d->BeginScene();
@@ -141,6 +144,7 @@ bool Scene::CaptureFrame(IDirect3DDevice8* d) {
     EndCapture(d, savedTarget, savedDepth);
   }
   d->EndScene();
+  passes.End(RenderPass::Capture);
   return capturing;
 }
 
@@ -224,11 +228,9 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
   VertexBufferPool& pool = *services.pool;
   const bool bumpLit = BumpPath();
 
-  // 1. The sky, behind everything.
+  // 1. Unlit until the scenery's stages are set; the sky comes after the opaque world (step 7).
   d->SetRenderState(D3DRS_LIGHTING, FALSE);
-  d->SetRenderState(D3DRS_ZENABLE, FALSE);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-  DrawSkyBox(sky, d, 0, pool, textures);
   d->SetRenderState(D3DRS_ZENABLE, TRUE);
   d->SetRenderState(D3DRS_AMBIENT, kSceneAmbient);
 
@@ -263,15 +265,25 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
   inputs.lightColour = D3DXVECTOR3(lights[0].red, lights[0].green, lights[0].blue);
   inputs.lightPosition = lights[0].position;
   inputs.lightRange = lights[0].range;
-  map.DrawMap(d, inputs);
+  if (passes.Begin(RenderPass::Scenery)) {
+    map.DrawMap(d, inputs);
+    passes.End(RenderPass::Scenery);
+  }
 
   // 5. Gates and army.
   if (!bumpLit) {
-    gateLeft.Draw(d, frustum);
-    gateRight.Draw(d, frustum);
-    Modulate(d, 1, D3DTOP_MODULATE, D3DTA_CURRENT);
+    if (passes.Begin(RenderPass::Gates)) {
+      gateLeft.Draw(d, frustum);
+      gateRight.Draw(d, frustum);
+      passes.End(RenderPass::Gates);
+    }
+    // The army's second maps are normal maps, read only by the bump passes: no second stage here.
+    SetStage(d, 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     d->SetRenderState(D3DRS_LIGHTING, TRUE);
-    DrawTroops(d, false);
+    if (passes.Begin(RenderPass::Army)) {
+      DrawTroops(d, false);
+      passes.End(RenderPass::Army);
+    }
   } else {
     const D3DXVECTOR4 lightColour(lights[0].red, lights[0].green, lights[0].blue, 0.95f);
     const D3DXVECTOR4 grey(0.95f, 0.95f, 0.95f, 0.95f);
@@ -281,13 +293,19 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
     // then the bump-mapped twin lit by the scenery light. Leaf by leaf, so that the twin's passes
     // find their own transform in c16-c19.
     const std::pair<EmdMesh*, EmdMesh*> leaves[2] = {{&gateLeft, &gateLeftBump}, {&gateRight, &gateRightBump}};
-    for (const auto& [plain, twin] : leaves) {
-      d->SetPixelShader(0);
-      AmbientPass(d, *plain, twin->world);
-      BumpPasses(d, *twin, 0, 0);
+    if (passes.Begin(RenderPass::Gates)) {
+      for (const auto& [plain, twin] : leaves) {
+        d->SetPixelShader(0);
+        AmbientPass(d, *plain, twin->world);
+        BumpPasses(d, *twin, 0, 0);
+      }
+      passes.End(RenderPass::Gates);
     }
     d->SetPixelShader(0);
-    DrawTroops(d, true);
+    if (passes.Begin(RenderPass::Army)) {
+      DrawTroops(d, true);
+      passes.End(RenderPass::Army);
+    }
     for (DWORD stage = 1; stage <= 5; ++stage) d->SetTexture(stage, nullptr);
   }
 
@@ -296,39 +314,87 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
   d->SetRenderState(D3DRS_LIGHTING, FALSE);
   d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
 
-  // 7. The army's shadow on the road.
-  RenderShadowMask(d);
-  DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
+  // 7. The sky, behind everything: drawn at the far end of the depth range where nothing opaque
+  // was drawn, so that only the pixels it shows are shaded (drawn first without depth, it shaded
+  // the whole screen once more).
+  if (passes.Begin(RenderPass::Sky)) {
+    DrawSkyBehindTheWorld(d);
+    passes.End(RenderPass::Sky);
+  }
 
-  // 8. Light shafts in the gateway, coloured by the current fire frame.
+  // 8. The army's shadow on the road, when its mask could be drawn.
+  if (passes.Begin(RenderPass::Shadow)) {
+    if (RenderShadowMask(d)) DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
+    passes.End(RenderPass::Shadow);
+  }
+
+  // 9. Light shafts in the gateway, coloured by the current fire frame.
   textures.SetTexture(0, fireFrames[fire.frame]);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  pool.SetStream(0, lightShaftSlot);
-  d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2 * kLightShaftStrips);
+  if (passes.Begin(RenderPass::LightShafts)) {
+    pool.SetStream(0, lightShaftSlot);
+    d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2 * kLightShaftStrips);
+    passes.End(RenderPass::LightShafts);
+  }
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
 
-  // 9. The two fires, with the fire frame still bound.
-  for (const D3DXVECTOR3& p : kFirePositions) {
-    fireModel.SetPosition(p.x, p.y, p.z);
-    fireModel.Draw(d, frustum);
+  // 10. The two fires, with the fire frame still bound.
+  if (passes.Begin(RenderPass::Fires)) {
+    for (const D3DXVECTOR3& p : kFirePositions) {
+      fireModel.SetPosition(p.x, p.y, p.z);
+      fireModel.Draw(d, frustum);
+    }
+    passes.End(RenderPass::Fires);
   }
 
-  // 10. The particle cloud, added on top.
+  // 11. The particle cloud, added on top.
   d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
   Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
-  DrawParticles(particles, d, textures);
+  if (passes.Begin(RenderPass::Particles)) {
+    DrawParticles(particles, d, textures);
+    passes.End(RenderPass::Particles);
+  }
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
-void Scene::RenderShadowMask(IDirect3DDevice8* d) {
+void Scene::DrawSkyBehindTheWorld(IDirect3DDevice8* d) {
+  D3DVIEWPORT8 viewport{};
+  d->GetViewport(&viewport);
+  D3DVIEWPORT8 farthest = viewport;
+  farthest.MinZ = farthest.MaxZ = 1.0f;  // the cleared depth: the test passes only where nothing was drawn
+  d->SetViewport(&farthest);
+  d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  DrawSkyBox(sky, d, 0, *services.pool, *services.textures);
+  d->SetViewport(&viewport);
+}
+
+bool Scene::RenderShadowMask(IDirect3DDevice8* d) {
+  // Without its own target the pass would clear the frame and draw silhouettes over it: skip it.
+  SceneTextureSource& textures = *services.textures;
+  IDirect3DSurface8* target = textures.Surface(shadowTarget);
+  if (target == nullptr) return false;
+  IDirect3DSurface8* depth = textures.Surface(shadowDepth);
+  IDirect3DSurface8* savedTarget = nullptr;
+  IDirect3DSurface8* savedDepth = nullptr;
+  d->GetRenderTarget(&savedTarget);
+  d->GetDepthStencilSurface(&savedDepth);
+  const bool set = savedTarget != nullptr && SUCCEEDED(d->SetRenderTarget(target, depth));
+  target->Release();
+  if (depth != nullptr) depth->Release();
+  if (!set) {
+    if (savedTarget != nullptr) savedTarget->Release();
+    if (savedDepth != nullptr) savedDepth->Release();
+    return false;
+  }
+
   D3DXMATRIX savedView, savedProjection;
   d->GetTransform(D3DTS_VIEW, &savedView);
   d->GetTransform(D3DTS_PROJECTION, &savedProjection);
@@ -337,15 +403,6 @@ void Scene::RenderShadowMask(IDirect3DDevice8* d) {
   d->SetTransform(D3DTS_VIEW, &shadowView);
   d->SetTransform(D3DTS_PROJECTION, &shadowProjection);
   ExtractFrustumPlanes(d, frustum);
-
-  SceneTextureSource& textures = *services.textures;
-  IDirect3DSurface8* savedTarget = nullptr;
-  IDirect3DSurface8* savedDepth = nullptr;
-  d->GetRenderTarget(&savedTarget);
-  d->GetDepthStencilSurface(&savedDepth);
-  IDirect3DSurface8* target = textures.Surface(shadowTarget);
-  IDirect3DSurface8* depth = textures.Surface(shadowDepth);
-  if (target != nullptr) d->SetRenderTarget(target, depth);
   d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
 
   // White silhouettes: every pixel drawn takes the texture factor.
@@ -371,13 +428,12 @@ void Scene::RenderShadowMask(IDirect3DDevice8* d) {
   d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 4);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
-  if (savedTarget != nullptr) d->SetRenderTarget(savedTarget, savedDepth);
+  d->SetRenderTarget(savedTarget, savedDepth);
   d->SetTransform(D3DTS_VIEW, &savedView);
   d->SetTransform(D3DTS_PROJECTION, &savedProjection);
   ExtractFrustumPlanes(d, frustum);
-  if (target != nullptr) target->Release();
-  if (depth != nullptr) depth->Release();
-  if (savedTarget != nullptr) savedTarget->Release();
+  savedTarget->Release();
   if (savedDepth != nullptr) savedDepth->Release();
   d->SetRenderState(D3DRS_ZENABLE, TRUE);
+  return true;
 }

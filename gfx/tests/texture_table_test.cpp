@@ -93,6 +93,11 @@ TEST_F(TextureTableTest, ReuseSharesOneSlotPerNameAndGroup) {
   EXPECT_TRUE(table_->slots[0].loaded);
   EXPECT_TRUE(table_->slots[0].fromMemory);
   EXPECT_TRUE(g_warnings.empty());
+  // What reuse would find, found before any image is at hand.
+  EXPECT_EQ(table_->FindLoaded("rock.jpg", "Texture\\").index, 0);
+  EXPECT_EQ(table_->FindLoaded("rock.jpg", "Other\\").index, 2);
+  EXPECT_EQ(table_->FindLoaded("rock.jpg", "").index, -1);
+  EXPECT_EQ(table_->FindLoaded("", "Texture\\").index, -1);
 }
 
 TEST_F(TextureTableTest, FailedImagesWarnWithTheErrorText) {
@@ -109,6 +114,40 @@ TEST_F(TextureTableTest, FailedImagesWarnWithTheErrorText) {
   table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "big.jpg", "Texture\\", true);
   ASSERT_EQ(g_warnings.size(), 2u);
   EXPECT_EQ(g_warnings[1], "Not enought video memory to load big.jpg. There why some objects will be white color.");
+}
+
+TEST_F(TextureTableTest, DeferredImagesGetTheirSlotsAtOnceAndTheirTexturesOnThisThread) {
+  InitOn(skv::RecordingAdapter::Default());
+  const auto bmp = SmallBmp();
+  const std::uint8_t garbage[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const int images = static_cast<int>(TextureTable::kDeferredInFlight) * 2 + 1;
+  for (int i = 0; i < images; ++i) {
+    const std::string name = "rock" + std::to_string(i) + ".jpg";
+    std::vector<std::uint8_t> bytes = i == 3 ? std::vector<std::uint8_t>(garbage, garbage + 8) : bmp;
+    const TextureRef ref = table_->LoadFromMemoryDeferred(bytes.data(), static_cast<UINT>(bytes.size()), name.c_str(),
+                                                          "Texture\\");
+    bytes.assign(bytes.size(), 0);  // the table keeps its own copy
+    EXPECT_EQ(ref.index, i);
+    EXPECT_EQ(table_->FindLoaded(name.c_str(), "Texture\\").index, i);
+    // The same name again shares the slot, made or not.
+    EXPECT_EQ(table_->LoadFromMemoryDeferred(bmp.data(), static_cast<UINT>(bmp.size()), name.c_str(), "Texture\\").index, i);
+  }
+  EXPECT_EQ(table_->count, images);
+  table_->FinishDeferred();
+  for (int i = 0; i < images; ++i) {
+    EXPECT_EQ(table_->slots[i].loaded, i != 3) << i;
+    EXPECT_EQ(table_->slots[i].texture != nullptr, i != 3) << i;
+  }
+  ASSERT_EQ(g_warnings.size(), 1u);
+  EXPECT_EQ(g_warnings[0], "Texture rock3.jpg not loaded. There why some objects will be white color.");
+  // Made exactly as an immediate load makes it.
+  const TextureRef now = table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "now.jpg", "T\\", true);
+  D3DSURFACE_DESC deferred{}, immediate{};
+  ASSERT_EQ(table_->slots[0].texture->GetLevelDesc(0, &deferred), D3D_OK);
+  ASSERT_EQ(table_->slots[now.index].texture->GetLevelDesc(0, &immediate), D3D_OK);
+  EXPECT_EQ(deferred.Format, immediate.Format);
+  EXPECT_EQ(deferred.Width, immediate.Width);
+  EXPECT_EQ(table_->slots[0].texture->GetLevelCount(), table_->slots[now.index].texture->GetLevelCount());
 }
 
 TEST_F(TextureTableTest, FirstRefusalRetriesSmallerInTheFallbackFormat) {

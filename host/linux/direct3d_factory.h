@@ -3,9 +3,5 @@
 #include "host/linux/sdl_display.h"
 #include "platform/d3d8.h"
 
-// Our Direct3D 8 on OpenGL over the display's current context; in a build without it, the
-// recording device, which runs the whole loop but draws nothing. `display` outlives the object.
+// Our Direct3D 8 on OpenGL over the display's current context. `display` outlives the object.
 IDirect3D8* CreateProgramDirect3D(SdlDisplay& display);
-
-// Whether the object above draws real pictures (false for the recording device).
-bool ProgramDrawsPictures();

@@ -32,5 +32,3 @@ IDirect3D8* CreateProgramDirect3D(SdlDisplay& display) {
   gSurfaceHost = std::make_unique<DisplaySurfaceHost>(display);
   return skv::gl::CreateGlDirect3D8(gSurfaceHost.get());
 }
-
-bool ProgramDrawsPictures() { return true; }

@@ -67,7 +67,7 @@ int NativeSaver::Run() {
   }
   if (!CreateDevice()) return 1;
   if (!StopRequested()) {
-    LoadDigitTextures(overlay_, gTextureTable, ArchivePassword("digits"), log_);
+    LoadDigitTextures(overlay_, gTextureTable, ArchivePassword("digits"), LendReporter());
     LoadScene();
   }
   if (!StopRequested()) StartSound();
@@ -83,6 +83,13 @@ int NativeSaver::Run() {
   if (options_.recording.reportTiming) timing_.Report(stdout);
   Shutdown();
   return 0;
+}
+
+Reporter NativeSaver::LendReporter() {
+  return Reporter{[this](const char* line) { log_.Write(line); },
+                  [](const char* text, const char* caption, MessageIcon) {
+                    std::fprintf(stderr, "skarnvale: %s: %s\n", caption ? caption : "", text ? text : "");
+                  }};
 }
 
 bool NativeSaver::CreateDevice() {
@@ -109,15 +116,16 @@ bool NativeSaver::CreateDevice() {
     std::fprintf(stderr, "skarnvale: the Direct3D device could not be made\n");
     return false;
   }
-  gTextureTable.Init(d3d_, device_, pp.BackBufferFormat, nullptr);
+  gTextureTable.Init(d3d_, device_, pp.BackBufferFormat, LendReporter());
   gVertexBufferPool.Init(device_, nullptr);
-  SetGamma(device_, settings_.gamma, false);
+  // Off screen there is no display whose gamma could change.
+  if (options_.display != DisplayTarget::Headless) SetGamma(device_, settings_.gamma, false);
   timing_.MarkDeviceCreated();
   log_.Write("Create D3D_Device Complete");
 
   scene_.useAdvLight = useAdvLight_;
   scene_.RestoreDeviceObjects(device_);
-  ShowLoadingScreen(device_, overlay_, gVertexBufferPool, log_, [this] { PresentFrame(); });
+  ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { PresentFrame(); });
   return true;
 }
 
@@ -129,6 +137,7 @@ void NativeSaver::LoadScene() {
   services.assets = assets_.get();
   services.textures = textures_.get();
   services.pool = &gVertexBufferPool;
+  services.reporter = LendReporter();
   const std::uint32_t seed = options_.recording.hasSeed ? options_.recording.seed
                                                          : static_cast<std::uint32_t>(std::time(nullptr));
   scene_.InitScene(device_, services, seed);
@@ -217,10 +226,8 @@ void NativeSaver::Shutdown() {
   shutdownDone_ = true;
   music_.ShutdownSound();
   log_.Write("Sound closed.");
-  if (device_) {
-    SetGamma(device_, 100, true);
-    log_.Write("Gamma restored.");
-  }
+  if (device_ && options_.display != DisplayTarget::Headless) SetGamma(device_, 100, true);
+  log_.Write("Gamma restored.");
   gTextureTable.ReleaseAll();
   if (device_) scene_.ReleaseDeviceObjects(device_);
   if (device_) device_->Release();

@@ -2,6 +2,7 @@
 // device, loading screen, clock digits, scene, music, frame loop, release), over an SDL2 display
 // and our Direct3D 8, with the settings the command line chooses.
 #pragma once
+#include "report/reporter.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ class NativeSaver {
   int Run();
 
  private:
+  // Log lines go to the run log; messages meant for a box go to standard error, as a Linux
+  // program without a dialog of its own shows them.
+  Reporter LendReporter();
   bool CreateDevice();
   void LoadScene();
   void StartSound();

@@ -1,5 +1,7 @@
 #include "host/linux/sdl_display.h"
 
+#include "host/linux/stop_request.h"
+
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -14,6 +16,14 @@ unsigned long RootModeWindow() {
   char* end = nullptr;
   const unsigned long id = std::strtoul(named, &end, 0);
   return end && *end == '\0' ? id : 0;
+}
+
+// A window we were given can be destroyed by its owner at any moment (XScreenSaver does so when
+// it unblanks, right after its SIGTERM). Xlib's default handler would end the process on the
+// next request naming it; ours ends the run the ordinary way instead.
+int OnXError(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) RequestStop();
+  return 0;
 }
 
 }  // namespace
@@ -51,6 +61,7 @@ bool SdlDisplay::Open(const NativeOptions& options, std::string& error) {
   switch (target_) {
     case DisplayTarget::Root:
     case DisplayTarget::WindowId: {
+      XSetErrorHandler(OnXError);
       unsigned long id = target_ == DisplayTarget::WindowId ? options.windowId : RootModeWindow();
       if (id == 0) {
         Display* x = XOpenDisplay(nullptr);
@@ -105,7 +116,10 @@ bool SdlDisplay::ForeignWindowSize(int* width, int* height) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+    RequestStop();  // the window is gone: nothing left to draw into
+    return false;
+  }
   *width = attributes.width;
   *height = attributes.height;
   return true;

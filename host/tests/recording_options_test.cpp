@@ -22,7 +22,7 @@ TEST(RecordingOptionsTest, NoOptionsMeansAnOrdinaryRun) {
 
 TEST(RecordingOptionsTest, EveryOptionIsRead) {
   const RecordingOptions o = ParseRecordingOptions(
-      " --frames 300 --step 33.5 --seed 42 --clock 21:15:00 --capture Z:/tmp/frames --capture-every 40 --timing");
+      " --frames 300 --step 33.5 --seed 42 --clock 21:15:00 --capture Z:/tmp/frames --capture-every 40 --timing --skip-passes sky,army");
   EXPECT_EQ(o.frameLimit, 300u);
   EXPECT_TRUE(o.hasStep);
   EXPECT_FLOAT_EQ(o.stepMs, 33.5f);
@@ -33,6 +33,7 @@ TEST(RecordingOptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o.captureDir, "Z:/tmp/frames");
   EXPECT_EQ(o.captureEvery, 40u);
   EXPECT_TRUE(o.reportTiming);
+  EXPECT_EQ(o.skipPasses, "sky,army");
 }
 
 TEST(RecordingOptionsTest, FollowTheModeSwitchWithoutChangingIt) {

@@ -15,6 +15,11 @@ void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT
 void HostAttachBufferPool(IDirect3DDevice8* device, HWND window) { gVertexBufferPool.Init(device, window); }
 
 void HostReleaseAllTextures() { gTextureTable.ReleaseAll(); }
+void HostReleaseAllBuffers() { gVertexBufferPool.ReleaseAll(); }
+void HostDetachDevice() {
+  gTextureTable.device = nullptr;
+  gVertexBufferPool.device = nullptr;
+}
 void HostReleaseDeviceTargets() { gTextureTable.ReleaseDeviceTargets(); }
 void HostRestoreDeviceTargets() { gTextureTable.RestoreDeviceTargets(); }
 

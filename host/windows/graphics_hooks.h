@@ -12,8 +12,13 @@ class SaverFramework;
 // to the texture table, and the device and window to the vertex-buffer pool.
 void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, Reporter reporter);
 void HostAttachBufferPool(IDirect3DDevice8* device, HWND window);
-// Shutdown releases every texture of the table.
+// Shutdown releases every texture of the table, and every buffer of the pool after the scene's
+// own objects.
 void HostReleaseAllTextures();
+void HostReleaseAllBuffers();
+// An exit during loading: the table and the pool let go of the device, so the rest of the loading
+// makes nothing (and warns about nothing) before the release sequence runs.
+void HostDetachDevice();
 // Around a device reset: render targets and depth surfaces released before, made again after.
 void HostReleaseDeviceTargets();
 void HostRestoreDeviceTargets();

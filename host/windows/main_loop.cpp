@@ -2,6 +2,7 @@
 // the exit rules and the release sequence.
 #include <cstdio>
 
+#include "host/device_setup.h"
 #include "host/gamma_ramp.h"
 #include "host/windows/graphics_hooks.h"
 #include "host/windows/saver_framework.h"
@@ -41,30 +42,18 @@ void SaverFramework::RunSaver() {
           reinterpret_cast<void*>(GetProcAddress(passwordLibrary, "VerifyScreenSavePwd")));
   }
 
-  if (mode != RunMode::Preview) {
-    const int result = CreateD3DDevice(mainWindow);
-    if (result == 1) {
-      MessageBoxA(mainWindow, "Cant get Desktop DisplayMode.", "Error!", MB_OK | MB_ICONERROR);
-      return;
-    }
-    if (result == 2) {
-      MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_OK | MB_ICONERROR);
-      return;
-    }
-    HostLoadDigitTextures(*this, device);
-    InitScene(device);
-    InitSceneLate(device);
-    InitSound();
-    log.Write("All Data Was Loaded.");
+  if (mode != RunMode::Preview && !LoadSaver()) {
+    Shutdown();
+    return;
   }
 
+  // quitRequested is not cleared here: a window closed during loading still ends the run.
   SetTimer(mainWindow, kFrameRateTimer, kFrameRateMs, nullptr);
-  quitRequested = false;
   frameClock.Restart(ReadTick());
   inFrameLoop_ = true;
 
   MSG msg = {};
-  while (msg.message != WM_QUIT && !quitRequested) {
+  while (msg.message != WM_QUIT && !quitRequested && !shutdownDone_) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
@@ -75,6 +64,27 @@ void SaverFramework::RunSaver() {
   }
   inFrameLoop_ = false;
   if (recording.reportTiming) timing.Report(stdout);
+  // Closing the window, its destruction and WM_QUIT end the loop too: the audio library's
+  // temporary copy and the gamma ramp are restored on every way out.
+  Shutdown();
+}
+
+bool SaverFramework::LoadSaver() {
+  loading_ = true;
+  // A message box of the loading (a texture warning) dispatches the saver windows' messages, so an
+  // exit can come in between any two steps.
+  auto goOn = [this] { return !shutdownAfterLoading_; };
+  const int result = CreateD3DDevice(mainWindow);
+  const bool ready = result == kDeviceReady;
+  if (!ready && goOn()) MessageBoxA(mainWindow, DeviceCreationFailureText(result), "Error!", MB_OK | MB_ICONERROR);
+  if (ready && goOn()) HostLoadDigitTextures(*this, device);
+  if (ready && goOn()) InitScene(device);
+  if (ready && goOn()) InitSceneLate(device);
+  if (ready && goOn()) InitSound();
+  loading_ = false;
+  if (!ready || !goOn()) return false;
+  log.Write("All Data Was Loaded.");
+  return true;
 }
 
 void SaverFramework::FrameStep() {
@@ -125,7 +135,7 @@ void SaverFramework::FrameStep() {
 
 int SaverFramework::TryExit() {
   if (mode != RunMode::FullScreen && mode != RunMode::Test) return 0;
-  if (shutdownDone_) return 1;
+  if (shutdownDone_ || shutdownAfterLoading_) return 1;
   if (passwordCheckActive && mode == RunMode::FullScreen && verifyPassword) {
     // Show the finished frame while the password dialog is up.
     if (flipParity == 0 && device) device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -145,6 +155,12 @@ void SaverFramework::Shutdown() {
   // Releasing a full-screen device can deactivate the application, which asks to exit again from
   // inside this sequence; everything is released once.
   if (shutdownDone_) return;
+  quitRequested = true;
+  if (loading_) {
+    shutdownAfterLoading_ = true;
+    HostDetachDevice();
+    return;
+  }
   shutdownDone_ = true;
 
   ShutdownSound();
@@ -158,6 +174,8 @@ void SaverFramework::Shutdown() {
   }
   HostReleaseAllTextures();
   ReleaseDeviceObjects();
+  HostReleaseAllBuffers();
+  HostDetachDevice();
   if (device) {
     device->Release();
     device = nullptr;
@@ -172,6 +190,5 @@ void SaverFramework::Shutdown() {
     passwordLibrary = nullptr;
     verifyPassword = nullptr;
   }
-  quitRequested = true;
   log.Close();
 }

@@ -81,7 +81,8 @@ class SaverFramework {
   virtual void FrameMove(IDirect3DDevice8* device, float elapsedMs);
   // Ends with PresentFrame.
   virtual void Render(IDirect3DDevice8* device);
-  // In Shutdown, after the textures are released and before the device is.
+  // In Shutdown, after the textures are released and before the buffer pool and the device are:
+  // everything else the saver made on the device goes here.
   virtual HRESULT ReleaseDeviceObjects() { return 0; }
 
   // ---- Process steps. ----
@@ -163,8 +164,13 @@ class SaverFramework {
   void EnumerateMonitors();
   HRESULT CreateSaverWindows();
   void PreviewStartupWait();
+  // Device, loading and main loop; every way out of it ends in Shutdown.
   void RunSaver();
+  // Device creation and loading; false when the saver is not to go on to the main loop.
+  bool LoadSaver();
   void FrameStep();
+  // The release sequence, once. Asked for while loading, it lets the loading stop first (the
+  // loading code still holds the device) and runs when the loading step returns.
   void Shutdown();
   void ChangePassword();
 
@@ -172,6 +178,8 @@ class SaverFramework {
 
  private:
   bool shutdownDone_ = false;
+  bool loading_ = false;              // device creation and scene loading are under way
+  bool shutdownAfterLoading_ = false; // an exit came during loading
   bool inFrameLoop_ = false;  // the main loop is running (presents before it are the loading screen)
 };
 

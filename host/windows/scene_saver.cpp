@@ -86,6 +86,8 @@ HRESULT SceneSaver::ConfirmDevice() {
 
 HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) {
   scene_.useAdvLight = useAdvLight;
+  // A list with an unknown name leaves every pass in: measuring never changes an ordinary run.
+  if (!recording.skipPasses.empty()) ParseRenderPassList(recording.skipPasses.c_str(), scene_.passes.skipped);
   scene_.RestoreDeviceObjects(d);
   return S_OK;
 }
@@ -101,6 +103,8 @@ HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
   services.pool = &gVertexBufferPool;
   services.reporter = LendReporter(mainWindow);
   scene_.InitScene(d, services, SceneSeed());
+  gTextureTable.FinishDeferred();
+  assets_->ForgetExtracted();
   return S_OK;
 }
 
@@ -114,7 +118,10 @@ void SceneSaver::FrameMove(IDirect3DDevice8* d, float elapsedMs) { scene_.FrameM
 // Clears to 0xff003700 and draws the world and the cross-fade (scene), then the overlay; presents.
 void SceneSaver::Render(IDirect3DDevice8* d) {
   scene_.Render(d);
-  HostDrawOverlay(*this, d);
+  if (scene_.passes.Begin(RenderPass::Overlay)) {
+    HostDrawOverlay(*this, d);
+    scene_.passes.End(RenderPass::Overlay);
+  }
   d->EndScene();
   PresentFrame(d);
 }

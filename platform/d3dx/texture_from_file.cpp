@@ -1,8 +1,9 @@
 // D3DXCreateTextureFromFileInMemoryEx: decode, fit to what the device takes, build the mip chain,
-// convert and upload.
+// convert and upload (the device half also on its own, for images decoded elsewhere).
 #include <utility>
 
 #include "platform/d3dx/image_decode.h"
+#include "platform/d3dx/texture_from_image.h"
 #include "platform/d3dx/mip_chain.h"
 #include "platform/d3dx/pixel_pack.h"
 #include "platform/d3dx8core.h"
@@ -45,26 +46,19 @@ HRESULT FillLevels(IDirect3DTexture8* texture, RgbaImage top, D3DFORMAT format) 
 
 }  // namespace
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE8 pDevice, LPCVOID pSrcData, UINT SrcDataSize, UINT Width,
-                                            UINT Height, UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                            DWORD, DWORD, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY*,
-                                            LPDIRECT3DTEXTURE8* ppTexture) {
-  if (!pDevice || !pSrcData || SrcDataSize == 0 || !ppTexture) return D3DERR_INVALIDCALL;
+namespace skv::d3dx {
+
+HRESULT CreateTextureFromImage(IDirect3DDevice8* pDevice, DecodedImage decoded, UINT Width, UINT Height,
+                               UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, D3DCOLOR ColorKey,
+                               IDirect3DTexture8** ppTexture) {
+  if (!pDevice || !ppTexture) return D3DERR_INVALIDCALL;
   *ppTexture = nullptr;
-
-  skv::d3dx::DecodedImage decoded;
-  HRESULT hr = skv::d3dx::DecodeImage(pSrcData, SrcDataSize, &decoded);
-  if (FAILED(hr)) return hr;
-  if (pSrcInfo) {
-    *pSrcInfo = {decoded.width, decoded.height, 1, 1, decoded.format, D3DRTYPE_TEXTURE, decoded.fileFormat};
-  }
-
   if (Width == 0 || Width == D3DX_DEFAULT) Width = decoded.width;
   if (Height == 0 || Height == D3DX_DEFAULT) Height = decoded.height;
   if (Format == D3DFMT_UNKNOWN) Format = decoded.format;
-  hr = D3DXCheckTextureRequirements(pDevice, &Width, &Height, &MipLevels, Usage, &Format, Pool);
+  HRESULT hr = D3DXCheckTextureRequirements(pDevice, &Width, &Height, &MipLevels, Usage, &Format, Pool);
   if (FAILED(hr)) return hr;
-  if (!skv::d3dx::CanPack(Format)) return D3DERR_NOTAVAILABLE;
+  if (!CanPack(Format)) return D3DERR_NOTAVAILABLE;
 
   IDirect3DTexture8* texture = nullptr;
   hr = pDevice->CreateTexture(Width, Height, MipLevels, Usage, Format, Pool, &texture);
@@ -89,4 +83,23 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE8 pDevice, LPCVOID p
   }
   *ppTexture = texture;
   return D3D_OK;
+}
+
+}  // namespace skv::d3dx
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE8 pDevice, LPCVOID pSrcData, UINT SrcDataSize, UINT Width,
+                                            UINT Height, UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                            DWORD, DWORD, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY*,
+                                            LPDIRECT3DTEXTURE8* ppTexture) {
+  if (!pDevice || !pSrcData || SrcDataSize == 0 || !ppTexture) return D3DERR_INVALIDCALL;
+  *ppTexture = nullptr;
+
+  skv::d3dx::DecodedImage decoded;
+  const HRESULT hr = skv::d3dx::DecodeImage(pSrcData, SrcDataSize, &decoded);
+  if (FAILED(hr)) return hr;
+  if (pSrcInfo) {
+    *pSrcInfo = {decoded.width, decoded.height, 1, 1, decoded.format, D3DRTYPE_TEXTURE, decoded.fileFormat};
+  }
+  return skv::d3dx::CreateTextureFromImage(pDevice, std::move(decoded), Width, Height, MipLevels, Usage, Format, Pool, ColorKey,
+                                           ppTexture);
 }

@@ -369,6 +369,8 @@ class RecordingDirect3D final : public RefCounted<IDirect3D8> {
   std::vector<RecordingAdapter> adapters;
   // Called for every CreateDevice; a failure result is returned as is and no device is made.
   std::function<HRESULT(const CreateDeviceCall&)> failCreateDevice;
+  // What GetAdapterDisplayMode returns; a failure leaves the mode unread.
+  HRESULT adapterDisplayModeResult = D3D_OK;
   const std::vector<CreateDeviceCall>& CreateDeviceLog() const { return createDeviceLog_; }
   // The device made by the last successful CreateDevice (not owned; null when none).
   RecordingDevice* LastDevice() const { return lastDevice_; }

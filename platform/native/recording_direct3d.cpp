@@ -120,6 +120,7 @@ HRESULT RecordingDirect3D::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYM
 
 HRESULT RecordingDirect3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* pMode) {
   if (adapter >= adapters.size() || !pMode) return D3DERR_INVALIDCALL;
+  if (FAILED(adapterDisplayModeResult)) return adapterDisplayModeResult;
   *pMode = adapters[adapter].desktopMode;
   return D3D_OK;
 }

@@ -41,4 +41,26 @@ TEST(ArchiveAssets, MainArchiveIsResource453) {
   RegisterMediaResource(kMainMediaResource, nullptr, 0);
 }
 
+TEST(ArchiveAssets, EachEntryIsDecodedOnceUntilForgotten) {
+  const auto bytes = Archive();
+  ArchiveAssetSource source(bytes.data(), static_cast<std::uint32_t>(bytes.size()), "QK");
+  for (const char* name : {"Data\\Orcs.dat", "data/orcs.dat", "Meshes/Orc_0.EMD", "DATA/ORCS.DAT"}) {
+    void* block = nullptr;
+    std::size_t size = 0;
+    ASSERT_TRUE(source.Extract(name, &block, &size)) << name;
+    EXPECT_EQ(size, name[0] == 'M' ? 5u : 300u) << name;
+    // Every caller gets a block of its own.
+    std::memset(block, 0, size);
+    std::free(block);
+  }
+  EXPECT_EQ(source.Decodes(), 2);
+  source.ForgetExtracted();
+  void* block = nullptr;
+  std::size_t size = 0;
+  ASSERT_TRUE(source.Extract("Data/Orcs.dat", &block, &size));
+  EXPECT_EQ(static_cast<std::uint8_t*>(block)[299], 7);
+  std::free(block);
+  EXPECT_EQ(source.Decodes(), 3);
+}
+
 }  // namespace

@@ -45,6 +45,21 @@ TEST_F(SceneBumpTest, SetUpBuildsShadersTexturesAndBumpGates) {
   EXPECT_EQ(specular->GetLevelCount(), 10u);
 }
 
+// The host's release sequence (textures, the scene's own objects, the buffer pool) leaves nothing
+// made on the device alive when the device itself goes.
+TEST_F(SceneBumpTest, ReleaseSequenceLeavesNothingOnTheDevice) {
+  OpenGates();
+  scene->Render(device.Get());
+  device->EndScene();
+  textures.reset();
+  scene->ReleaseDeviceObjects(device.Get());
+  pool->ReleaseAll();
+  for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);  // bindings hold a reference
+  device->SetStreamSource(0, nullptr, 0);
+  device->SetIndices(nullptr, 0);
+  EXPECT_EQ(device->LiveResources(), 0);
+}
+
 TEST_F(SceneBumpTest, ArmyGetsAnAmbientPassAndOneAdditivePassPerArmyLight) {
   OpenGates();
   for (int i = 0; i < 30; ++i) scene->FrameMove(device.Get(), 100.0f);

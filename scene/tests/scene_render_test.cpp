@@ -71,21 +71,32 @@ TEST_F(SceneRenderTest, FrameDrawsTheWorldInItsOrder) {
 
   const auto draws = FrameDraws();
   ASSERT_GT(draws.size(), 10u);
-  // The sky: six faces without depth test or lighting, centred on the eye.
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(draws[i]->primitiveCount, 2u);
-    EXPECT_EQ(draws[i]->startVertex, 6u * i);
-    EXPECT_EQ(draws[i]->state.RenderState(D3DRS_ZENABLE), static_cast<DWORD>(FALSE));
-    EXPECT_EQ(draws[i]->state.RenderState(D3DRS_LIGHTING), static_cast<DWORD>(FALSE));
-    const D3DMATRIX v = draws[i]->state.Transform(D3DTS_VIEW);
-    EXPECT_EQ(v._41, 0.0f);
-    EXPECT_EQ(v._43, 0.0f);
-  }
   // Troops on the fixed-function path are lit by the directional light.
   int litMeshDraws = 0;
   for (const DrawCall* d : draws)
     litMeshDraws += d->state.vertexShader == 0x352 && d->state.RenderState(D3DRS_LIGHTING) == TRUE ? 1 : 0;
   EXPECT_GT(litMeshDraws, 0);
+
+  // The sky: six unlit faces centred on the eye, after every opaque draw, pinned to the far end of
+  // the depth range and tested against it without writing it, so it fills only what is left.
+  auto sky = std::find_if(draws.begin(), draws.end(), [](const DrawCall* d) { return d->state.viewport.MinZ == 1.0f; });
+  ASSERT_LE(sky + 6, draws.end());
+  for (auto d = draws.begin(); d != sky; ++d) EXPECT_EQ((*d)->state.RenderState(D3DRS_ALPHABLENDENABLE), FALSE);
+  for (int i = 0; i < 6; ++i) {
+    const DrawCall* d = sky[i];
+    EXPECT_EQ(d->primitiveCount, 2u);
+    EXPECT_EQ(d->startVertex, 6u * i);
+    EXPECT_EQ(d->state.viewport.MaxZ, 1.0f);
+    EXPECT_EQ(d->state.RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
+    EXPECT_EQ(d->state.RenderState(D3DRS_ZFUNC), static_cast<DWORD>(D3DCMP_LESSEQUAL));
+    EXPECT_EQ(d->state.RenderState(D3DRS_ZWRITEENABLE), static_cast<DWORD>(FALSE));
+    EXPECT_EQ(d->state.RenderState(D3DRS_LIGHTING), static_cast<DWORD>(FALSE));
+    EXPECT_EQ(d->state.RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
+    const D3DMATRIX v = d->state.Transform(D3DTS_VIEW);
+    EXPECT_EQ(v._41, 0.0f);
+    EXPECT_EQ(v._43, 0.0f);
+  }
+  EXPECT_EQ(sky[6]->state.viewport.MinZ, 0.0f);  // the frame's own depth range back for the rest
 
   // Light shafts: 50 triangles blended over the frame with the current fire frame.
   auto shafts = std::find_if(draws.begin(), draws.end(), [](const DrawCall* d) { return d->primitiveCount == 50; });

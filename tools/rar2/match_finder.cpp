@@ -7,9 +7,10 @@ constexpr std::uint32_t kMaxDistance = 0xFFFFF;  // stays clear of the chain slo
 constexpr std::uint32_t kMaxShortMatch3 = 0x2000;  // a 3-byte match only pays below this
 }
 
-MatchFinder::MatchFinder()
-    : head4_(std::size_t(1) << kHashBits, -1),
-      head3_(std::size_t(1) << kHashBits, -1),
+MatchFinder::MatchFinder(int hash4Bits)
+    : hash4Bits_(hash4Bits),
+      head4_(std::size_t(1) << hash4Bits, -1),
+      head3_(std::size_t(1) << kHash3Bits, -1),
       head2_(1 << 16, -1),
       prev_(kPrevSize, -1) {}
 
@@ -26,13 +27,13 @@ void MatchFinder::Reset(const std::uint8_t* data, std::size_t size, std::size_t 
 std::uint32_t MatchFinder::Hash4(std::size_t pos) const {
   std::uint32_t v = std::uint32_t(data_[pos]) | std::uint32_t(data_[pos + 1]) << 8 |
                     std::uint32_t(data_[pos + 2]) << 16 | std::uint32_t(data_[pos + 3]) << 24;
-  return (v * 2654435761u) >> (32 - kHashBits);
+  return (v * 2654435761u) >> (32 - hash4Bits_);
 }
 
 std::uint32_t MatchFinder::Hash3(std::size_t pos) const {
   std::uint32_t v = std::uint32_t(data_[pos]) | std::uint32_t(data_[pos + 1]) << 8 |
                     std::uint32_t(data_[pos + 2]) << 16;
-  return (v * 2246822519u) >> (32 - kHashBits);
+  return (v * 2246822519u) >> (32 - kHash3Bits);
 }
 
 void MatchFinder::InsertUpTo(std::size_t pos) {

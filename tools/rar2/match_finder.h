@@ -8,7 +8,8 @@
 
 class MatchFinder {
  public:
-  MatchFinder();
+  // 2^hash4Bits chain heads for four-byte strings.
+  explicit MatchFinder(int hash4Bits = 20);
   // `data` is the whole stream the decoder's window will see, `size` its length. Positions
   // below `lowest` are never offered (the start of a non-solid entry).
   void Reset(const std::uint8_t* data, std::size_t size, std::size_t lowest);
@@ -24,7 +25,10 @@ class MatchFinder {
   std::uint32_t niceLength = 128;
 
  private:
-  static constexpr int kHashBits = 20;  // about one chain per window position: few collisions
+  // Hash sizes: larger tables mean fewer collisions but more cache misses, which is where a
+  // fast pass spends its time.
+  static constexpr int kHash3Bits = 14;  // three-byte matches only pay at short distances
+  int hash4Bits_;
   static constexpr std::uint32_t kPrevSize = 1u << 20;
   std::uint32_t Hash4(std::size_t pos) const;
   std::uint32_t Hash3(std::size_t pos) const;

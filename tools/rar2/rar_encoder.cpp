@@ -14,7 +14,6 @@ namespace {
 constexpr int kLzBlockTokens = 0x8000;            // symbols per statistics block
 constexpr std::size_t kAudioBlockBytes = 0x10000;  // bytes per statistics block in audio mode
 constexpr int kLiteralBits = 9;                    // what a byte costs when not matched
-constexpr std::uint32_t kLazyLimit = 32;           // matches this long are taken at once
 // Zero bytes after the last symbol of a stream: some readers look a little past the last code.
 // At most 3, so that a decoder never takes the padding for one more symbol (it needs 5 bytes
 // left). Entries that another entry of a solid stream follows end differently (EndWithLiteral).
@@ -127,6 +126,11 @@ struct RarEncoder::Token {
   std::uint16_t lengthExtra;
   std::uint32_t secondExtra;
 };
+
+RarEncoder::RarEncoder(const Effort& effort) : effort_(effort), finder_(effort.hash4Bits) {
+  finder_.chainLimit = effort.chainLimit;
+  finder_.niceLength = effort.niceLength;
+}
 
 void RarEncoder::Reset(const std::uint8_t* data, std::size_t size) {
   data_ = data;
@@ -260,11 +264,21 @@ void RarEncoder::ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Tok
 
   bool havePending = false;
   Choice pending;
+  // Literals since the last match: on data that does not repeat (noise, packed images) the
+  // search is mostly cache misses, so with a low effort it looks at fewer positions there.
+  std::uint32_t misses = 0;
   while (pos < end && int(tokens.size()) < kLzBlockTokens) {
     finder_.InsertUpTo(pos);
+    const std::uint32_t step = std::min<std::uint32_t>(misses >> 5, 8);
+    if (effort_.skipOnMisses && !havePending && step > 1 && pos % step != 0) {
+      tokens.push_back({data[pos], 0, 0, 0, 0, 0, 0});
+      ++pos;
+      ++misses;
+      continue;
+    }
     Choice cur = havePending ? pending : evaluate(pos);
     havePending = false;
-    if (cur.length && cur.length < kLazyLimit && pos + 1 < end) {
+    if (cur.length && cur.length < effort_.lazyLimit && pos + 1 < end) {
       // Lazy step: a better match one byte later wins over this one.
       finder_.InsertUpTo(pos + 1);
       Choice next = evaluate(pos + 1);
@@ -277,8 +291,10 @@ void RarEncoder::ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Tok
     if (!cur.length) {
       tokens.push_back({data[pos], 0, 0, 0, 0, 0, 0});
       ++pos;
+      ++misses;
       continue;
     }
+    misses = 0;
     tokens.push_back(cur.token);
     st.recentDist[st.recentCounter++ & 3] = cur.distance;
     st.lastDist = cur.distance;
@@ -515,7 +531,7 @@ std::vector<std::uint8_t> RarEncoder::EncodeAudio(std::size_t begin, std::size_t
 }
 
 int RarEncoder::ChooseChannels(std::size_t begin, std::size_t end) const {
-  const std::size_t sample = std::min<std::size_t>(end - begin, 1 << 19);
+  const std::size_t sample = std::min<std::size_t>(end - begin, effort_.channelSample);
   int best = 1;
   double bestBits = 0;
   for (int channels = 1; channels <= kMaxChannels; ++channels) {

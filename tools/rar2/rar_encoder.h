@@ -34,6 +34,17 @@ class RarEncoder {
     std::uint32_t lastLength = 0;
   };
 
+  // How hard the packer looks for matches (see the levels in rar_pack.cpp).
+  struct Effort {
+    int chainLimit = 32;             // hash-chain steps per position
+    std::uint32_t niceLength = 128;  // a match this long ends the search
+    std::uint32_t lazyLimit = 32;    // shorter matches are checked against one a byte later
+    int hash4Bits = 20;              // size of the four-byte hash table
+    bool skipOnMisses = false;       // search fewer positions in long runs of literals
+    std::size_t channelSample = 1 << 19;  // bytes that choose the audio channel count
+  };
+  explicit RarEncoder(const Effort& effort);
+
   // Starts a new stream: `data[0..size)` is everything the decoder's window will see, in order
   // (one entry, or all compressed entries of a solid archive).
   void Reset(const std::uint8_t* data, std::size_t size);
@@ -72,5 +83,6 @@ class RarEncoder {
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   State state_;
+  Effort effort_;
   MatchFinder finder_;
 };

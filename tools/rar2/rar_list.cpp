@@ -64,7 +64,12 @@ bool ListRarArchive(const std::uint8_t* data, std::size_t size,
       e.method = b[25];
       e.name.assign(reinterpret_cast<const char*>(b + kFileHeaderFixed), Le16(b + 26));
       e.directory = (flags & kFileDictMask) == kFileDirectory;
-      e.headerCrcOk = (Crc32(b + 2, headerSize - 2u) & 0xFFFF) == Le16(b);
+      e.dataOffset = pos + headerSize;
+      // A header that carries a file comment (RAR 2.0x) has its CRC over the fixed part and
+      // the name only; the comment after the name is not covered.
+      const std::size_t covered =
+          (flags & kFileComment) ? kFileHeaderFixed + std::size_t(Le16(b + 26)) : headerSize;
+      e.headerCrcOk = (Crc32(b + 2, covered - 2) & 0xFFFF) == Le16(b);
       entries.push_back(std::move(e));
     }
     if (next > size) {

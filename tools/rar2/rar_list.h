@@ -11,6 +11,7 @@ struct RarListedEntry {
   std::uint32_t packedSize = 0;
   std::uint32_t unpackedSize = 0;
   std::uint32_t dataCrc = 0;
+  std::size_t dataOffset = 0;  // where the entry's packed data starts in the archive
   std::uint16_t flags = 0;
   std::uint8_t method = 0;
   std::uint8_t unpackVersion = 0;

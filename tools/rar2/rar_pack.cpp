@@ -64,6 +64,25 @@ void WriteFileBlock(std::vector<std::uint8_t>& out, const FileBlock& b,
   out.insert(out.end(), payload.begin(), payload.end());
 }
 
+// The compression levels: how hard the match finder looks. Level 4 is the search of the first
+// packer; level 3, the default, is within 1 % of its size on mixed data at several times the
+// speed (most of a long search is spent waiting for memory: small hash tables, few chain steps,
+// and fewer positions searched in runs of literals); level 5 searches long chains for the
+// smallest archive.
+RarEncoder::Effort EffortOfLevel(int level) {
+  static const RarEncoder::Effort kLevels[] = {
+      {.chainLimit = 1, .niceLength = 32, .lazyLimit = 0, .hash4Bits = 16,
+       .skipOnMisses = true, .channelSample = 1 << 16},
+      {.chainLimit = 1, .niceLength = 64, .lazyLimit = 16, .hash4Bits = 16,
+       .skipOnMisses = true, .channelSample = 1 << 17},
+      {.chainLimit = 3, .niceLength = 128, .lazyLimit = 32, .hash4Bits = 16,
+       .skipOnMisses = true, .channelSample = 1 << 17},
+      {.chainLimit = 32, .niceLength = 128, .lazyLimit = 32, .hash4Bits = 20},
+      {.chainLimit = 256, .niceLength = 258, .lazyLimit = 128, .hash4Bits = 20},
+  };
+  return kLevels[std::clamp(level, 1, 5) - 1];
+}
+
 // Packs one entry's bytes (data[begin..end) of the encoder's stream), choosing between LZ and
 // the audio mode when asked to.
 std::vector<std::uint8_t> EncodeEntry(RarEncoder& encoder, std::size_t begin, std::size_t end,
@@ -114,8 +133,7 @@ std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entrie
                           [](const RarPackEntry* e) { return e->directory || e->data.empty(); });
   }
 
-  auto encoder = std::make_unique<RarEncoder>();
-  encoder->matchFinder().chainLimit = options.chainLimit;
+  auto encoder = std::make_unique<RarEncoder>(EffortOfLevel(options.level));
   // A solid archive is one stream: every compressed entry's bytes, in order.
   std::vector<std::uint8_t> stream;
   if (solid) {
@@ -152,6 +170,7 @@ std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entrie
     }
     if (solid && continuing) b.flags |= kFileSolid;
     WriteFileBlock(out, b, options);
+    if (options.progress) options.progress(e.data.size());
   }
   return out;
 }

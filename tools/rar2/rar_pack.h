@@ -4,6 +4,7 @@
 // from each block's statistics, and optionally the multimedia (audio) mode.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ struct RarPackOptions {
   bool solid = false;       // one dictionary across all entries
   bool multimedia = false;  // try the audio mode per entry and keep it where it is smaller
   int audioChannels = 0;    // with multimedia: 1..4 forces audio mode with that many channels
-  int chainLimit = 32;      // match finder effort (hash-chain steps per position)
+  int level = 3;            // 1 fastest ... 5 smallest (see rar_pack.cpp)
   std::uint32_t dosTime = 0x2A210000;  // file time written into every header (fixed: 2001-01-01)
+  // Told how many more bytes of entry data have been packed, entry by entry (may be empty).
+  std::function<void(std::uint64_t bytes)> progress = nullptr;
 };
 
 // Packs the entries in order (in a solid archive, directories and empty files first). Entry data

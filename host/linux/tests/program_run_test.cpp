@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "host/linux/direct3d_factory.h"
 #include "host/linux/tests/program_process.h"
 #include "tests/pictures/picture_check.h"
 
@@ -44,7 +43,6 @@ TEST(ProgramRunTest, HeadlessRecordingWritesTheLoadingScreenAndTheFrames) {
     ASSERT_TRUE(LoadPicture(folder + "/frames/" + name, picture)) << name;
     EXPECT_EQ(picture.width, 320) << name;
     EXPECT_EQ(picture.height, 240) << name;
-    if (!ProgramDrawsPictures()) continue;  // the recording device draws nothing
     double brightness = 0.0;
     int colours = 0;
     Measure(picture, brightness, colours);

@@ -10,11 +10,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "host/linux/direct3d_factory.h"
 #include "host/linux/tests/program_process.h"
 
 namespace {
@@ -71,6 +71,20 @@ class XWindowTest : public ::testing::Test {
     return result;
   }
 
+  // Waits (up to the guard) until the rectangle shows a picture: bright enough and varied.
+  bool WaitForPicture(Window w, int x, int y, int width, int height, int minColours) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      const WindowPixels p = Read(w, x, y, width, height);
+      if (p.meanBrightness > 10.0 && p.distinctColours > minColours) return true;
+      if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kGuardSeconds)) {
+        std::printf("last reading: brightness %.1f, %d colours\n", p.meanBrightness, p.distinctColours);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+
   static bool WaitForLogLine(const std::string& log, const std::string& line) {
     const auto start = std::chrono::steady_clock::now();
     while (ReadText(log).find(line) == std::string::npos) {
@@ -78,6 +92,23 @@ class XWindowTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+  }
+
+  // A top-level window by its title.
+  static Window FindWindowNamed(const char* title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display_, children[i], &name) && name) {
+        if (std::string(name) == title) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
   }
 
   static void EndCleanly(ProgramProcess& program, const std::string& log) {
@@ -102,21 +133,11 @@ TEST_F(XWindowTest, WindowIdFollowsTheWindowsSize) {
   ProgramProcess program({"-window-id", std::to_string(w), "--step", "40", "--seed", "1", "--log", log}, SilentAudio());
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  if (ProgramDrawsPictures()) {
-    const WindowPixels before = Read(w, 0, 0, 320, 240);
-    EXPECT_GT(before.meanBrightness, 10.0);
-    EXPECT_GT(before.distinctColours, 50);
-  }
+  EXPECT_TRUE(WaitForPicture(w, 0, 0, 320, 240, 50));
   XResizeWindow(display_, w, 480, 360);
   XSync(display_, False);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  if (ProgramDrawsPictures()) {
-    // The part the window gained is drawn too: the picture fills the new size.
-    const WindowPixels gained = Read(w, 320, 240, 160, 120);
-    EXPECT_GT(gained.meanBrightness, 10.0);
-    EXPECT_GT(gained.distinctColours, 20);
-  }
+  // The part the window gained is drawn too: the picture fills the new size.
+  EXPECT_TRUE(WaitForPicture(w, 320, 240, 160, 120, 20));
   EndCleanly(program, log);
 }
 
@@ -129,12 +150,7 @@ TEST_F(XWindowTest, RootModeDrawsIntoXScreenSaverWindow) {
   ProgramProcess program({"-root", "--seed", "2", "--log", log}, environment);
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  if (ProgramDrawsPictures()) {
-    const WindowPixels pixels = Read(w, 0, 0, 320, 240);
-    EXPECT_GT(pixels.meanBrightness, 10.0);
-    EXPECT_GT(pixels.distinctColours, 50);
-  }
+  EXPECT_TRUE(WaitForPicture(w, 0, 0, 320, 240, 50));
   EndCleanly(program, log);
 }
 
@@ -154,6 +170,42 @@ TEST_F(XWindowTest, OnlyOneScreenPlaysTheMusic) {
   for (const std::string& log : logs) players += ReadText(log).find("Music plays on this screen.") != std::string::npos;
   EXPECT_EQ(players, 1);
   for (std::size_t i = 0; i < programs.size(); ++i) EndCleanly(*programs[i], logs[i]);
+}
+
+// The program's own window: Escape ends it, and so does closing the window (the window manager's
+// WM_DELETE_WINDOW message, which the test sends itself: the virtual display has no manager).
+TEST_F(XWindowTest, OwnWindowEndsOnEscapeAndOnClose) {
+  for (const bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "closing the window");
+    const std::string folder = FreshFolder("skv_own_window");
+    const std::string log = folder + "/run.txt";
+    ProgramProcess program({"--window", "--size", "320x240", "--log", log}, SilentAudio());
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
+    const Window w = FindWindowNamed("Skarnvale 3D");
+    ASSERT_NE(w, 0u);
+    if (byEscape) {
+      XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+      XSync(display_, False);
+      ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    } else {
+      XEvent close = {};
+      close.xclient.type = ClientMessage;
+      close.xclient.window = w;
+      close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+      close.xclient.format = 32;
+      close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+      close.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display_, w, False, NoEventMask, &close);
+      XSync(display_, False);
+    }
+    int code = -1;
+    ASSERT_TRUE(program.Wait(kGuardSeconds, &code));
+    EXPECT_EQ(code, 0);
+    const std::string text = ReadText(log);
+    EXPECT_NE(text.find("Sound closed."), std::string::npos) << text;
+    EXPECT_NE(text.find("Log finished"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

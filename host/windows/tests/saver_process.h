@@ -57,10 +57,12 @@ inline void PumpFor(DWORD ms) {
 // One run of the saver, started by this test and ended by it at the latest on destruction.
 class SaverProcess {
  public:
-  // With an output file, the saver's standard output goes there.
-  explicit SaverProcess(const std::string& arguments, const std::string& outputFile = "") {
+  // With an output file, the saver's standard output goes there; `program` replaces the built
+  // skarnvale.scr (a copy with changed resources).
+  explicit SaverProcess(const std::string& arguments, const std::string& outputFile = "",
+                        const std::string& program = BinFolder() + "\\skarnvale.scr") {
     std::string line = "\"";
-    line.append(BinFolder()).append("\\skarnvale.scr\" ").append(arguments);
+    line.append(program).append("\" ").append(arguments);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     HANDLE output = INVALID_HANDLE_VALUE;

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/windows/tests/saver_process.h"
 #include "platform/win32.h"
@@ -101,17 +103,69 @@ TEST(SaverRunTest, SecondInstanceIsRefusedWhileASaverWindowExists) {
   RemoveFolder(folder);
 }
 
-TEST(SaverRunTest, KeyPressEndsFullScreen) {
+// The ways out of the full-screen saver: each case first posts messages that must leave it
+// running, then the ones that must end it.
+struct PostedMessage {
+  UINT message;
+  WPARAM wParam;
+  int repeat = 1;
+};
+
+struct ExitCase {
+  const char* name;
+  DWORD exitOnMouseMove;  // the stored flag: 2 true, 1 false
+  std::vector<PostedMessage> harmless;
+  std::vector<PostedMessage> ending;
+};
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class SaverExitTest : public ::testing::TestWithParam<ExitCase> {};
+
+void Post(HWND window, const std::vector<PostedMessage>& messages) {
+  for (const PostedMessage& m : messages)
+    for (int i = 0; i < m.repeat; ++i) {
+      // Mouse moves walk across the screen; other messages carry no position.
+      const LPARAM l = m.message == WM_MOUSEMOVE ? MAKELPARAM(100 + 7 * i, 100 + 5 * i) : 0;
+      PostMessageA(window, m.message, m.wParam, l);
+    }
+}
+
+TEST_P(SaverExitTest, EndsFullScreenOnlyWhenItShould) {
+  const ExitCase& c = GetParam();
+  SettingsOverride settings;
+  settings.Set("ExitOnMouseMove", c.exitOnMouseMove);
   SaverProcess saver("/s --frames 100000");
   ASSERT_TRUE(saver.Started());
   HWND window = saver.WaitWindow(20000);
   ASSERT_NE(window, nullptr);
   PumpFor(2000);  // device made, frames running
   ASSERT_FALSE(saver.WaitExit(10));
-  PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+  if (!c.harmless.empty()) {
+    Post(window, c.harmless);
+    EXPECT_FALSE(saver.WaitExit(1500)) << "ended too early";
+  }
+  Post(window, c.ending);
   EXPECT_TRUE(saver.WaitExit(15000));
   EXPECT_EQ(saver.ExitCode(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ExitRules, SaverExitTest,
+    ::testing::Values(
+        ExitCase{"key", 1, {}, {{WM_KEYDOWN, VK_SPACE}}},
+        ExitCase{"left_button", 1, {}, {{WM_LBUTTONDOWN, MK_LBUTTON}}},
+        ExitCase{"right_button", 1, {}, {{WM_RBUTTONDOWN, MK_RBUTTON}}},
+        ExitCase{"middle_button", 1, {}, {{WM_MBUTTONDOWN, MK_MBUTTON}}},
+        ExitCase{"deactivation", 1, {{WM_ACTIVATEAPP, TRUE}}, {{WM_ACTIVATEAPP, FALSE}}},
+        ExitCase{"next_window", 1, {}, {{WM_SYSCOMMAND, SC_NEXTWINDOW}}},
+        ExitCase{"previous_window", 1, {}, {{WM_SYSCOMMAND, SC_PREVWINDOW}}},
+        ExitCase{"close_command", 1, {}, {{WM_SYSCOMMAND, SC_CLOSE}}},
+        ExitCase{"screen_save_command", 1, {}, {{WM_SYSCOMMAND, SC_SCREENSAVE}}},
+        ExitCase{"suspend", 1, {{WM_POWERBROADCAST, PBT_APMRESUMESUSPEND}}, {{WM_POWERBROADCAST, PBT_APMSUSPEND}}},
+        // Thirty moves are tolerated (the exact count is the budget's own test); many more end it.
+        ExitCase{"mouse_beyond_the_budget", 2, {{WM_MOUSEMOVE, 0, 20}}, {{WM_MOUSEMOVE, 0, 20}}},
+        ExitCase{"mouse_without_the_setting", 1, {{WM_MOUSEMOVE, 0, 60}}, {{WM_KEYDOWN, VK_SPACE}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaverRunTest, TestWindowIgnoresKeysAndEndsWhenClosed) {
   SettingsOverride settings;

@@ -12,6 +12,17 @@ std::vector<const Rig*> ArmyContent::Troops() const {
   return t;
 }
 
+namespace {
+
+// Every material drawn on the bump-lit path reads a normal map in stage 1: each colour map brings
+// its own.
+void GiveNormalMaps(Model& model) {
+  for (Material& m : model.materials)
+    if (!m.colourMap.empty() && m.secondMap.empty()) m.secondMap = NormalMapTexture(m.colourMap);
+}
+
+}  // namespace
+
 ArmyContent BuildArmy() {
   ArmyContent a;
   for (int k = 0; k < 8; ++k) a.orcs[static_cast<size_t>(k)] = BuildOrc(k);
@@ -27,6 +38,10 @@ ArmyContent BuildArmy() {
   for (int w = 0; w < kWeapons; ++w) a.weapons[static_cast<size_t>(w)] = BuildWeapon(w);
   for (int k = 0; k < 8; ++k) a.fits[static_cast<size_t>(k)] = FitsFor(k, a.shields, a.weapons);
   a.textures = ArmyTextures();
+  for (Rig& r : a.orcs) GiveNormalMaps(r.model);
+  for (Rig* r : {&a.flag, &a.drums, &a.troll, &a.beast, &a.tower, &a.wagon, &a.ballista, &a.wheel}) GiveNormalMaps(r->model);
+  for (Gear& g : a.shields) GiveNormalMaps(g.rig.model);
+  for (Gear& g : a.weapons) GiveNormalMaps(g.rig.model);
   return a;
 }
 

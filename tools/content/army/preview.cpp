@@ -145,12 +145,13 @@ Image Machines(const ArmyContent& army, const TextureSet& tex, int cell) {
     const char* name;
     std::vector<Member> members;
     std::vector<std::pair<float, float>> wheels;
+    float heading = 0.0f;  // degrees; the road turns by 45 after x = 200
   };
   const Group groups[4] = {
       {"siege tower + cave troll", {{&army.tower, 83, 5, kTowerHeight}, {&army.troll, 0, 0, 49.2f}},
        {{-10, 28}, {-10, -28}, {-40, 28}, {-40, -28}, {18, 28}, {18, -28}}},
-      {"beast + wagon", {{&army.beast, 105, 0, kBeastHeight}, {&army.wagon, 0, 7, kCartHeight}},
-       {{-5, 28}, {-5, -28}, {-43, 28}, {-43, -28}, {-80, 28}, {-80, -28}}},
+      {"beast + wagon in the road's turn", {{&army.beast, 105, 0, kBeastHeight}, {&army.wagon, 0, 7, kCartHeight}},
+       {{-5, 28}, {-5, -28}, {-43, 28}, {-43, -28}, {-80, 28}, {-80, -28}}, 45.0f},
       {"beast + ballista", {{&army.beast, 90, 0, kBeastHeight}, {&army.ballista, 0, 5, kCartHeight}}, {{-13, 28}, {-13, -28}, {-83, 28}, {-83, -28}}},
       {"drummers on the beast", {{&army.beast, 0, 0, kBeastHeight}, {&army.drums, 2, 57, kDrumsHeight}}, {}},
   };
@@ -161,7 +162,9 @@ Image Machines(const ArmyContent& army, const TextureSet& tex, int cell) {
       auto mesh = LoadForScene(*m.rig, m.sceneHeight);
       mesh->SetAnimTime(300);
       mesh->EvaluatePose();
-      Troop troop = StandingTroop({m.distance, 0, 0}, m.height, 0);
+      const float turn = Radians(groups[g].heading);
+      Troop troop = StandingTroop({m.distance * std::cos(turn), 0, m.distance * std::sin(turn)}, m.height, 0);
+      troop.heading = groups[g].heading;
       PlaceTroop(*mesh, troop);
       models.push_back(InWorld(*m.rig, *mesh));
       if (m.rig->Skinned()) continue;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tools/content/core/noise.h"
+#include "tools/content/core/normal_map.h"
 
 namespace skv::content::army {
 
@@ -188,12 +189,28 @@ Image ShieldFace(int s) {
   });
 }
 
+float GlossOf(const std::string& colourMap) {
+  const struct {
+    const char* prefix;
+    float gloss;
+  } table[] = {{"army_iron", 0.8f}, {"army_mail", 0.7f}, {"army_eyes", 0.9f}, {"army_bone", 0.4f},
+               {"army_skin", 0.35f}, {"army_shield", 0.3f}, {"army_leather", 0.3f}, {"army_wood", 0.2f},
+               {"army_drum", 0.2f}, {"army_cloth", 0.1f}, {"army_banner", 0.1f}};
+  for (const auto& row : table)
+    if (colourMap.rfind(row.prefix, 0) == 0) return row.gloss;
+  return 0.25f;  // hides
+}
+
 }  // namespace
 
 Vec3 OrcSkinTone(int kind) {
   const Vec3 tones[8] = {{0.42f, 0.5f, 0.36f}, {0.47f, 0.5f, 0.3f},  {0.43f, 0.36f, 0.28f}, {0.36f, 0.43f, 0.37f},
                          {0.45f, 0.47f, 0.32f}, {0.42f, 0.43f, 0.4f}, {0.4f, 0.34f, 0.28f},  {0.36f, 0.4f, 0.34f}};
   return tones[kind & 7];
+}
+
+std::string NormalMapTexture(const std::string& colourMap) {
+  return colourMap.substr(0, colourMap.find_last_of('.')) + "_dot3.tga";
 }
 
 std::string SkinTexture(int kind) { return "army_skin" + std::to_string(kind) + ".jpg"; }
@@ -214,6 +231,12 @@ std::vector<ArmyTexture> ArmyTextures() {
   t.push_back({kEyes, Eyes()});
   t.push_back({kBanner, Banner()});
   for (int s = 0; s < 12; ++s) t.push_back({ShieldTexture(s), ShieldFace(s)});
+  // The relief follows each picture's brightness; metal shines, cloth and hide barely do.
+  const size_t colourMaps = t.size();
+  for (size_t i = 0; i < colourMaps; ++i) {
+    const ArmyTexture colour = t[i];
+    t.push_back({NormalMapTexture(colour.fileName), NormalMap(LuminanceHeight(colour.picture), 4.0f, GlossOf(colour.fileName))});
+  }
   return t;
 }
 

@@ -1,5 +1,6 @@
 // The army's pictures: skins, iron, leather, mail, cloth, wood, bone, hides, the painted shield
-// faces and the banner cut-out. Small and tiling; the scene's lights bring the colour.
+// faces and the banner cut-out. Small and tiling; the scene's lights bring the colour. Each has a
+// DOT3 normal map with gloss in alpha for the bump-lit path, in the style of the scenery's.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ std::vector<ArmyTexture> ArmyTextures();
 // File names the models use.
 std::string SkinTexture(int kind);
 std::string ShieldTexture(int shield);
+// The normal map of a colour map: "army_iron.jpg" -> "army_iron_dot3.tga".
+std::string NormalMapTexture(const std::string& colourMap);
 inline const char* kIron = "army_iron.jpg";
 inline const char* kLeather = "army_leather.jpg";
 inline const char* kMail = "army_mail.jpg";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/rar2/file_output.h"
 #include "tools/rar2/rar_pack.h"
 
 namespace fs = std::filesystem;
@@ -71,10 +72,9 @@ int main(int argc, char** argv) {
     RarPackOptions options;
     options.store = o.store;
     std::vector<std::uint8_t> bytes = PackRarArchive(entries, options);
-    std::ofstream out(dir / o.file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "pack_content: cannot write %s\n", o.file);
+    std::string error;
+    if (!WriteWholeFile((dir / o.file).string(), bytes.data(), bytes.size(), error)) {
+      std::fprintf(stderr, "pack_content: %s\n", error.c_str());
       return 1;
     }
     std::printf("%s: %zu entries, %zu bytes\n", o.file, entries.size(), bytes.size());

@@ -265,19 +265,4 @@ Surface Iron(int size) {
   return s;
 }
 
-Image NormalMap(const Image& height, float strength, float gloss) {
-  int w = height.Width(), h = height.Height();
-  Image out(w, h);
-  auto at = [&](int x, int y) { return height.At((x + w) % w, (y + h) % h).r; };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float dx = (at(x + 1, y) - at(x - 1, y)) * strength;
-      float dy = (at(x, y + 1) - at(x, y - 1)) * strength;
-      Vec3 n = Normalize(Vec3{-dx, -dy, 1});
-      float g = gloss * (0.5f + 0.5f * at(x, y));
-      out.At(x, y) = {n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f, n.z * 0.5f + 0.5f, Clamp01(g)};
-    }
-  return out;
-}
-
 }  // namespace skv::content::world

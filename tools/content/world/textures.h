@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/content/core/image.h"
+#include "tools/content/core/normal_map.h"
 
 namespace skv::content::world {
 
@@ -20,9 +21,5 @@ Surface BridgeBlocks(int size);   // the bridge's masonry, warmer and rougher
 Surface Lava(int size);           // glowing molten rock with dark crust plates
 Surface GateWood(int width, int height);  // one gate leaf: planks, iron bands, studs
 Surface Iron(int size);           // worn dark iron for the braziers
-
-// Tangent-space normal map from a height field (in r): rgb = normal / 2 + 0.5, alpha = gloss
-// scaled by the height's local brightness.
-Image NormalMap(const Image& height, float strength, float gloss);
 
 }  // namespace skv::content::world

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "tools/assetlib/asset_writers.h"
@@ -92,6 +93,32 @@ TEST(Army, SkinnedPositionsHaveOneToEightInfluencesSummingToOne) {
       }
     }
   }
+}
+
+// The bump-lit path reads a normal map (gloss in alpha) from stage 1 for every material it draws:
+// each army material names one the army ships, with normals facing out of the surface.
+TEST(Army, EveryMaterialHasANormalMap) {
+  const ArmyContent& a = Built();
+  std::map<std::string, const Image*> textures;
+  for (const ArmyTexture& t : a.textures) textures[t.fileName] = &t.picture;
+  std::vector<const Rig*> rigs = a.Troops();
+  rigs.push_back(&a.wheel);
+  for (const Gear& g : a.shields) rigs.push_back(&g.rig);
+  for (const Gear& g : a.weapons) rigs.push_back(&g.rig);
+  int materials = 0;
+  for (const Rig* r : rigs) {
+    for (const Material& m : r->model.materials) {
+      if (m.colourMap.empty()) continue;
+      ++materials;
+      ASSERT_TRUE(textures.count(m.secondMap)) << r->name << ": " << m.colourMap << " has no normal map";
+      const Image& map = *textures[m.secondMap];
+      ASSERT_GT(map.Width(), 0);
+      const Rgba centre = map.At(map.Width() / 2, map.Height() / 2);
+      EXPECT_GE(centre.b, 0.5f) << m.secondMap;
+      EXPECT_GT(centre.a, 0.0f) << m.secondMap << " has no gloss";
+    }
+  }
+  EXPECT_GT(materials, 30);
 }
 
 TEST(Army, ModelsHaveTheirSceneHeights) {

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The real XScreenSaver daemon on a virtual display runs our hack: a settings file in a temporary
+# home lists it, `xscreensaver-command -activate` starts it, the root window then shows the scene,
+# and `-deactivate` ends the hack (through its clean shutdown) with no process left behind.
+# Usage: xscreensaver_daemon_test.sh PROGRAM
+# The daemon runs no hacks as root; when the test runs as root, the daemon and its hacks run as
+# the user nobody (so PROGRAM must be readable by everyone).
+set -uo pipefail
+program="$1"
+guard=240  # seconds, against a hang only
+
+fail() { echo "FAIL: $*"; [ -f "$home/daemon.txt" ] && tail -30 "$home/daemon.txt"; [ -f "$home/run.txt" ] && cat "$home/run.txt"; exit 1; }
+
+home="$(mktemp -d /tmp/skv_xscreensaver.XXXXXX)"
+chmod 755 "$home"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chown 65534:65534 "$home"
+fi
+
+# Our own virtual display, without access control so the daemon's user may connect.
+exec 3> "$home/display"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp > "$home/xvfb.txt" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
+display=":$(head -1 "$home/display")"
+daemon=""
+cleanup() {
+  [ -n "$daemon" ] && kill "$daemon" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+cat > "$home/.xscreensaver" <<SETTINGS
+timeout:	0:30:00
+lock:		False
+mode:		one
+selected:	0
+splash:		False
+fade:		False
+unfade:		False
+programs:	GL: "Skarnvale 3D" $program --root --log $home/run.txt \\n
+SETTINGS
+[ "$(id -u)" = 0 ] && chown 65534:65534 "$home/.xscreensaver"
+run() { env HOME="$home" DISPLAY="$display" SDL_AUDIODRIVER=dummy "${as_user[@]}" "$@"; }
+
+run xscreensaver -no-splash -verbose > "$home/daemon.txt" 2>&1 &
+daemon=$!
+# The command fails until the daemon is up.
+waited=0
+until run xscreensaver-command -activate > /dev/null 2>&1; do
+  sleep 0.5; waited=$((waited + 1))
+  [ "$waited" -gt 120 ] && fail "the daemon did not take the activate command"
+done
+
+# The hack's own log says when the scene is loaded and drawing.
+waited=0
+until grep -q "All Data Was Loaded." "$home/run.txt" 2>/dev/null; do
+  sleep 1; waited=$((waited + 1))
+  [ "$waited" -gt "$guard" ] && fail "the hack did not load the scene"
+done
+hack_pid="$(grep -o 'forked "[^"]*skarnvale[^"]*" in pid [0-9]*' "$home/daemon.txt" | grep -o '[0-9]*$' | tail -1)"
+[ -n "$hack_pid" ] || fail "the daemon did not start the hack"
+
+# The root window shows the scene: bright enough and varied (the first frames may still be coming).
+waited=0
+while :; do
+  DISPLAY="$display" import -window root "$home/shot.png" || fail "no screenshot"
+  read -r mean colours <<< "$(convert "$home/shot.png" -format '%[fx:mean] %k' info:)"
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.04) }' && [ "$colours" -gt 100 ] && break
+  sleep 1; waited=$((waited + 1))
+  [ "$waited" -gt "$guard" ] && fail "the root window shows no scene (mean $mean, $colours colours)"
+done
+echo "root window: mean $mean, $colours colours"
+
+run xscreensaver-command -deactivate > /dev/null 2>&1
+waited=0
+while kill -0 "$hack_pid" 2>/dev/null; do
+  sleep 0.2; waited=$((waited + 1))
+  [ "$waited" -gt $((guard * 5)) ] && fail "the hack (pid $hack_pid) outlived the deactivation"
+done
+if pgrep -f -- "--log $home/run.txt" > /dev/null; then fail "a hack process is left behind"; fi
+grep -q "Sound closed." "$home/run.txt" || fail "the hack did not shut down cleanly"
+grep -q "Log finished" "$home/run.txt" || fail "the hack's log was not finished"
+run xscreensaver-command -exit > /dev/null 2>&1
+echo "PASS"

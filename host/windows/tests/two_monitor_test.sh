@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the two-monitor test program (argument 1) under Wine on a virtual display of its own: the X
+# server's dummy driver with two screens side by side joined by Xinerama (two_monitor_xorg.conf),
+# which Wine reports as two monitors. (Xvfb places all its screens at the origin.)
+#
+# Wine's desktop process takes the monitors from the display of the first program that starts it,
+# so the prefix's Wine processes (left by an earlier test) must be gone before, and ours after.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../../../scripts/wine-env"
+skv_wine_prefix
+# Wine's display-mode handler over the video-mode extension crashes its desktop process on two
+# monitors; without it each monitor keeps its one mode, which is all the saver asks for.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXVidMode /t REG_SZ /d N /f >/dev/null 2>&1
+
+display=""
+for n in $(seq 150 199); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display number"; exit 1; }
+
+log="$(mktemp -t skv_two_monitor_xorg.XXXXXX)"
+Xorg "$display" -config "$here/two_monitor_xorg.conf" -noreset -nolisten tcp -keeptty -novtswitch \
+  -logfile "$log" >/dev/null 2>&1 &
+xserver=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$xserver" 2>/dev/null || true
+  wait "$xserver" 2>/dev/null || true
+  rm -f "$log"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+  DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.2
+done
+
+wineserver -w
+DISPLAY="$display" wine "$@"

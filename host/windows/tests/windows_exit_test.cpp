@@ -1,0 +1,219 @@
+// The ways out of a running saver under Wine: the full-screen exit rules, the ways a window or the
+// loop can end without them, and an exit asked for while the saver is still loading. Every way out
+// must leave the system as it found it: no temporary copy of the audio library, the identity
+// gamma ramp.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/windows/tests/saver_process.h"
+#include "media/tests/test_archive.h"
+#include "platform/win32.h"
+
+namespace {
+
+using namespace skv_test;
+
+// The saver started inside gets this folder as its temporary folder, so that whatever a run
+// leaves there is seen (and nothing of an earlier run is counted).
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const char* name) : path_(TempFolder(name)) {
+    RemoveFolder(path_);
+    CreateDirectoryA(path_.c_str(), nullptr);
+    hadTmp_ = GetEnvironmentVariableA("TMP", savedTmp_, sizeof savedTmp_) != 0;
+    hadTemp_ = GetEnvironmentVariableA("TEMP", savedTemp_, sizeof savedTemp_) != 0;
+    SetEnvironmentVariableA("TMP", path_.c_str());
+    SetEnvironmentVariableA("TEMP", path_.c_str());
+    // Music into a file: without a sound device the library would be let go at once.
+    SetEnvironmentVariableA("SKARNVALE_AUDIO_WAV", (path_ + "\\music.wav").c_str());
+  }
+  ~TemporaryFolder() {
+    SetEnvironmentVariableA("SKARNVALE_AUDIO_WAV", nullptr);
+    SetEnvironmentVariableA("TMP", hadTmp_ ? savedTmp_ : nullptr);
+    SetEnvironmentVariableA("TEMP", hadTemp_ ? savedTemp_ : nullptr);
+    RemoveFolder(path_);
+  }
+  // Temporary copies of the audio library ("bas*.tmp").
+  int AudioLibraryCopies() const {
+    int n = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((path_ + "\\bas*.tmp").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do ++n;
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return n;
+  }
+
+ private:
+  std::string path_;
+  char savedTmp_[MAX_PATH] = {}, savedTemp_[MAX_PATH] = {};
+  bool hadTmp_ = false, hadTemp_ = false;
+};
+
+// The display's gamma ramp is the identity (within a step: the system may widen entries to 16
+// bits as i * 257).
+bool ScreenRampIsIdentity() {
+  WORD ramp[3][256] = {};
+  HDC screen = GetDC(nullptr);
+  const BOOL read = GetDeviceGammaRamp(screen, ramp);
+  ReleaseDC(nullptr, screen);
+  if (!read) return true;  // a display without a ramp cannot be left changed
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i)
+      if (ramp[c][i] < i * 256 || ramp[c][i] > i * 256 + 255) return false;
+  return true;
+}
+
+// Settings for a run that ends by a message: a device at the virtual display's size (the test
+// window needs it), music on (the audio library is copied out) and a darkened gamma ramp.
+void SetUpRun(SettingsOverride& settings) {
+  settings.DesktopSizedDevice();
+  settings.Set("Music", 2);
+  settings.Set("GmCntrl", 60);
+}
+
+struct ExitCase {
+  const char* name;
+  const char* mode;
+  UINT message;
+  WPARAM wParam;
+};
+
+// Each way out runs the release sequence exactly once: the process ends cleanly, its copy of the
+// audio library is gone and the gamma ramp is the identity again. The full-screen exit rules, and
+// the ways the loop ends without them (closing or destroying the window, WM_QUIT).
+TEST(SaverExitTest, EveryWayOutEndsTheRunAndRestoresTheSystem) {
+  const ExitCase cases[] = {
+      {"deactivation", "/s", WM_ACTIVATEAPP, FALSE},
+      {"left button", "/s", WM_LBUTTONDOWN, 0},
+      {"right button", "/s", WM_RBUTTONDOWN, 0},
+      {"middle button", "/s", WM_MBUTTONDOWN, 0},
+      {"next window", "/s", WM_SYSCOMMAND, SC_NEXTWINDOW},
+      {"previous window", "/s", WM_SYSCOMMAND, SC_PREVWINDOW},
+      {"close command", "/s", WM_SYSCOMMAND, SC_CLOSE},
+      {"screen saver command", "/s", WM_SYSCOMMAND, SC_SCREENSAVE},
+      {"suspend", "/s", WM_POWERBROADCAST, PBT_APMSUSPEND},
+      {"window destroyed", "/s", WM_DESTROY, 0},
+      {"WM_QUIT", "/s", WM_QUIT, 0},
+      {"test window closed", "/t", WM_CLOSE, 0},
+      {"Alt+F4 on the test window", "/t", WM_SYSCOMMAND, SC_CLOSE},
+  };
+  for (const ExitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder temporary("skv_exit");
+    SettingsOverride settings;
+    SetUpRun(settings);
+    SaverProcess saver(std::string(c.mode) + " --frames 100000");
+    ASSERT_TRUE(saver.Started());
+    HWND window = saver.WaitWindow(20000);
+    ASSERT_NE(window, nullptr);
+    PumpFor(2500);  // loaded, music started, frames running
+    ASSERT_FALSE(saver.WaitExit(10));
+    EXPECT_EQ(temporary.AudioLibraryCopies(), 1) << "the run copies the audio library out";
+    PostMessageA(window, c.message, c.wParam, 0);
+    ASSERT_TRUE(saver.WaitExit(15000));
+    EXPECT_EQ(saver.ExitCode(), 0u);
+    EXPECT_EQ(temporary.AudioLibraryCopies(), 0);
+    EXPECT_TRUE(ScreenRampIsIdentity());
+  }
+}
+
+// With the setting on, 30 mouse moves are tolerated and the 31st ends the saver; with it off
+// (the default) no number of moves does.
+TEST(SaverExitTest, MouseMovesEndTheSaverOnlyBeyondTheBudget) {
+  for (const bool exitOnMove : {true, false}) {
+    SCOPED_TRACE(exitOnMove ? "exit on mouse move" : "mouse moves ignored");
+    SettingsOverride settings;
+    if (exitOnMove) settings.Set("ExitOnMouseMove", 2);
+    SaverProcess saver("/s --frames 100000");
+    ASSERT_TRUE(saver.Started());
+    HWND window = saver.WaitWindow(20000);
+    ASSERT_NE(window, nullptr);
+    PumpFor(2500);  // loaded, frames running
+    // One move at a time: queued moves may be merged into one.
+    auto move = [&](int i) {
+      PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(i, i));
+      PumpFor(40);
+    };
+    for (int i = 0; i < 30; ++i) move(i);
+    PumpFor(1000);
+    ASSERT_FALSE(saver.WaitExit(10)) << "30 moves ended it";
+    for (int i = 30; i < 40; ++i) move(i);
+    EXPECT_EQ(saver.WaitExit(4000), exitOnMove);
+  }
+}
+
+// A copy of the saver whose clock-digit archive holds no pictures: each of its entries raises a
+// texture warning box during loading, and such a box dispatches the saver windows' messages.
+std::string SaverWithBrokenDigits(const std::string& folder) {
+  const char* glyphs[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ddot", "dot", "A", "M", "P"};
+  std::vector<TestBlock> entries;
+  const std::string junk = "not a picture";
+  for (const char* g : glyphs)
+    entries.push_back(StoredFile(std::string("Digits\\digit_") + g + ".JPG",
+                                 std::vector<std::uint8_t>(junk.begin(), junk.end())));
+  std::vector<std::uint8_t> archive = BuildArchive(entries);
+
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string program = folder + "\\skarnvale.scr";
+  if (!CopyFileA((BinFolder() + "\\skarnvale.scr").c_str(), program.c_str(), FALSE)) return "";
+  HANDLE update = BeginUpdateResourceA(program.c_str(), FALSE);
+  if (!update) return "";
+  const BOOL replaced = UpdateResourceA(update, "MediaData", MAKEINTRESOURCEA(452),
+                                        MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), archive.data(),
+                                        static_cast<DWORD>(archive.size()));
+  if (!EndUpdateResourceA(update, !replaced) || !replaced) return "";
+  return program;
+}
+
+HWND FindWarningBox() { return FindWindowA("#32770", "Warning!"); }
+
+// An exit while a loading step still runs (a click while a warning box is up) must end the
+// process: the loading stops (no further boxes), the release sequence runs once it has stopped,
+// and the loop does not start.
+TEST(SaverExitTest, ExitDuringLoadingEndsTheProcess) {
+  const std::string folder = TempFolder("skv_broken_digits");
+  RemoveFolder(folder);
+  const std::string program = SaverWithBrokenDigits(folder);
+  ASSERT_FALSE(program.empty()) << "could not make the damaged copy";
+  {
+    TemporaryFolder temporary("skv_exit_loading");
+    SettingsOverride settings;
+    SaverProcess saver("/s --frames 100000", "", program);
+    ASSERT_TRUE(saver.Started());
+    HWND box = nullptr;
+    for (int i = 0; i < 600 && !box && !saver.WaitExit(0); ++i) {
+      PumpFor(50);
+      box = FindWarningBox();
+    }
+    ASSERT_NE(box, nullptr) << "no warning box during loading";
+    HWND window = FindWindowA(kClass, nullptr);
+    ASSERT_NE(window, nullptr);
+    PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
+    PumpFor(500);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+
+    // Without the mend the loading goes on with a released device: more boxes, or a crash.
+    int laterBoxes = 0;
+    const DWORD end = GetTickCount() + 15000;
+    while (!saver.WaitExit(100) && static_cast<LONG>(end - GetTickCount()) > 0) {
+      HWND next = FindWarningBox();
+      if (next && next != box) {
+        ++laterBoxes;
+        PostMessageA(next, WM_COMMAND, IDOK, 0);
+        box = next;
+      }
+    }
+    ASSERT_TRUE(saver.WaitExit(0)) << "the saver hangs after an exit during loading";
+    EXPECT_EQ(saver.ExitCode(), 0u);
+    EXPECT_EQ(laterBoxes, 0);
+    EXPECT_EQ(temporary.AudioLibraryCopies(), 0);
+  }
+  RemoveFolder(folder);
+}
+
+}  // namespace
