@@ -79,9 +79,10 @@ struct Scene {
   // ---- the scene's own operations ----
   void DrawWorld(IDirect3DDevice8* device);
   // Draws the world into the cross-fade's capture texture in a scene of its own; false, with nothing
-  // drawn, when the capture target is missing or refused.
+  // drawn, when the pass is skipped or its target is missing or refused.
   bool CaptureFrame(IDirect3DDevice8* device);
-  // False when the mask has no target to be drawn into (the pass is skipped).
+  // Draws the troops' silhouettes into the shadow target; false, with nothing drawn, when the
+  // target is missing or refused.
   bool RenderShadowMask(IDirect3DDevice8* device);
 
   // The bump-lit path: supported by the device, asked for by the user, and its shaders built.
