@@ -141,6 +141,10 @@ void NativeSaver::LoadScene() {
   const std::uint32_t seed = options_.recording.hasSeed ? options_.recording.seed
                                                          : static_cast<std::uint32_t>(std::time(nullptr));
   scene_.InitScene(device_, services, seed);
+  // Textures decoded on worker threads during the set-up are made on this thread now, and the
+  // archive's extracted bytes are no longer needed.
+  gTextureTable.FinishDeferred();
+  archive_->ForgetExtracted();
 }
 
 void NativeSaver::StartSound() {
