@@ -61,8 +61,8 @@ Bytes MakeMesh(std::size_t n) {
   Bytes v;
   v.reserve(n);
   for (std::uint32_t i = 0; v.size() < n; ++i) {
-    float rec[8] = {std::sin(i * 0.01f) * 40, float(i % 517) * 0.25f, std::cos(i * 0.013f) * 40,
-                    0, 1, 0, float(i % 64) / 64.0f, float((i / 64) % 64) / 64.0f};
+    float rec[8] = {std::sin(i * 0.01f) * 40, float(i % 517) * 0.25f,      std::cos(i * 0.013f) * 40, 0, 1, 0,
+                    float(i % 64) / 64.0f,    float((i / 64) % 64) / 64.0f};
     const auto* p = reinterpret_cast<const std::uint8_t*>(rec);
     v.insert(v.end(), p, p + sizeof rec);
   }
@@ -109,8 +109,7 @@ double OwnCpuSeconds() {
 double ChildCpuSeconds() {
   rusage u;
   getrusage(RUSAGE_CHILDREN, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 bool Have(const char* program) {
@@ -186,12 +185,10 @@ double TimeUnarr(const Bytes& archive, int runs) {
 }
 
 void WriteFile(const fs::path& p, const Bytes& data) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                           std::streamsize(data.size()));
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-void DecodeRow(const char* label, const Bytes& archive, const fs::path& archivePath,
-               const fs::path& work) {
+void DecodeRow(const char* label, const Bytes& archive, const fs::path& archivePath, const fs::path& work) {
   std::uint64_t out = 0;
   double ours = TimeOurDecode(archive, 3, out);
   double mb = double(out) / 1e6;
@@ -202,14 +199,18 @@ void DecodeRow(const char* label, const Bytes& archive, const fs::path& archiveP
     fs::remove_all(dir);
     double t = TimeCommand("unar -q -f -o '" + dir.string() + "' '" + archivePath.string() + "'", 2);
     fs::remove_all(dir);
-    if (t > 0) std::printf("   unar %7.1f MB/s   ours/unar %5.1fx", mb / t, t / ours);
-    else std::printf("   unar failed");
+    if (t > 0)
+      std::printf("   unar %7.1f MB/s   ours/unar %5.1fx", mb / t, t / ours);
+    else
+      std::printf("   unar failed");
   } else {
     std::printf("   unar not installed");
   }
   const double unarr = TimeUnarr(archive, 2);
-  if (unarr > 0) std::printf("   libunarr %7.1f MB/s   ours/libunarr %5.1fx\n", mb / unarr, unarr / ours);
-  else std::printf(unarr < -1 ? "   libunarr not built in\n" : "   libunarr failed\n");
+  if (unarr > 0)
+    std::printf("   libunarr %7.1f MB/s   ours/libunarr %5.1fx\n", mb / unarr, unarr / ours);
+  else
+    std::printf(unarr < -1 ? "   libunarr not built in\n" : "   libunarr failed\n");
 }
 
 // rar2 extract-all's pass (decode and check every entry, nothing written) over a solid archive
@@ -226,17 +227,18 @@ void SolidRow(const std::vector<RarPackEntry>& entries, const fs::path& work) {
     bytes = 0;
     std::string error;
     double t0 = OwnCpuSeconds();
-    ExtractEveryEntry(archive.data(), archive.size(), nullptr,
-                      [&](const RarExtractedEntry& x) {
-                        bytes += x.problem.empty() ? x.size : 0;
-                        return true;
-                      },
-                      error);
+    ExtractEveryEntry(
+        archive.data(), archive.size(), nullptr,
+        [&](const RarExtractedEntry& x) {
+          bytes += x.problem.empty() ? x.size : 0;
+          return true;
+        },
+        error);
     double s = OwnCpuSeconds() - t0;
     if (best < 0 || s < best) best = s;
   }
-  std::printf("solid, %zu entries, %.1f MB: one pass %.2f s CPU (%.1f MB/s)", entries.size(),
-              double(bytes) / 1e6, best, double(bytes) / 1e6 / best);
+  std::printf("solid, %zu entries, %.1f MB: one pass %.2f s CPU (%.1f MB/s)", entries.size(), double(bytes) / 1e6, best,
+              double(bytes) / 1e6 / best);
   if (Have("unar")) {
     const fs::path dir = work / "unar_solid";
     double t = TimeCommand("unar -q -f -o '" + dir.string() + "' '" + path.string() + "'", 2);
@@ -253,8 +255,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> extra;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--mb" && i + 1 < argc) megabytes = std::size_t(std::atoi(argv[++i]));
-    else extra.push_back(a);
+    if (a == "--mb" && i + 1 < argc)
+      megabytes = std::size_t(std::atoi(argv[++i]));
+    else
+      extra.push_back(a);
   }
   const fs::path work = fs::temp_directory_path() / ("skv_archive_bench_" + std::to_string(getpid()));
   fs::create_directories(work);
@@ -271,19 +275,21 @@ int main(int argc, char** argv) {
   }
   WriteFile(work / "corpus.bin", corpus);
   if (corpus.empty()) {  // --mb 0: only the archives named on the command line
-    std::printf("== decode throughput (MB/s of output per CPU second, best of several runs;\n"
-                "   unar's figure includes writing its files)\n");
+    std::printf(
+        "== decode throughput (MB/s of output per CPU second, best of several runs;\n"
+        "   unar's figure includes writing its files)\n");
     for (const auto& path : extra) {
       std::ifstream in(path, std::ios::binary);
       Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      if (bytes.empty()) std::printf("%s: cannot read\n", path.c_str());
-      else DecodeRow(fs::path(path).filename().string().c_str(), bytes, path, work);
+      if (bytes.empty())
+        std::printf("%s: cannot read\n", path.c_str());
+      else
+        DecodeRow(fs::path(path).filename().string().c_str(), bytes, path, work);
     }
     fs::remove_all(work);
     return 0;
   }
-  std::printf("corpus: %.1f MB (text, mesh records, noise, 16-bit stereo audio, sparse)\n",
-              corpus.size() / 1e6);
+  std::printf("corpus: %.1f MB (text, mesh records, noise, 16-bit stereo audio, sparse)\n", corpus.size() / 1e6);
 
   // Every level, multimedia trial on (as the content build packs); the default level's archive
   // is the one decoded below.
@@ -296,9 +302,8 @@ int main(int argc, char** argv) {
     double t0 = OwnCpuSeconds();
     Bytes packed = PackRarArchive(entries, options);
     double packSeconds = OwnCpuSeconds() - t0;
-    std::printf("ours (rar2 -m%d)%s %10zu bytes  %6.2f%%  (%.1f MB/s)\n", level,
-                level == 3 ? "*" : " ", packed.size(), 100.0 * packed.size() / corpus.size(),
-                corpus.size() / 1e6 / packSeconds);
+    std::printf("ours (rar2 -m%d)%s %10zu bytes  %6.2f%%  (%.1f MB/s)\n", level, level == 3 ? "*" : " ", packed.size(),
+                100.0 * packed.size() / corpus.size(), corpus.size() / 1e6 / packSeconds);
     if (level == 3) archive = std::move(packed);
   }
   WriteFile(work / "corpus.rar", archive);
@@ -313,8 +318,9 @@ int main(int argc, char** argv) {
                 100.0 * double(size) / double(corpus.size()));
   }
 
-  std::printf("\n== decode throughput (MB/s of output per CPU second, best of several runs;\n"
-              "   unar's figure includes writing its files, libunarr decodes in memory)\n");
+  std::printf(
+      "\n== decode throughput (MB/s of output per CPU second, best of several runs;\n"
+      "   unar's figure includes writing its files, libunarr decodes in memory)\n");
   DecodeRow("mixed corpus", archive, work / "corpus.rar", work);
   {
     // The same corpus in 100 kB entries: a solid archive of several hundred entries.

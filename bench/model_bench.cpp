@@ -43,8 +43,8 @@ void BuildSkinnedModel(EmdMesh& mesh) {
     pos.firstInfluence = static_cast<std::uint32_t>(obj.influences.size());
     pos.influenceCount = influences;
     for (std::uint32_t i = 0; i < influences; ++i)
-      obj.influences.push_back({static_cast<std::int32_t>((p + 7 * i) % kBones), 1.0f / influences,
-                                D3DXVECTOR3(1.0f, 2.0f, 3.0f)});
+      obj.influences.push_back(
+          {static_cast<std::int32_t>((p + 7 * i) % kBones), 1.0f / influences, D3DXVECTOR3(1.0f, 2.0f, 3.0f)});
     pos.firstNormal = static_cast<std::uint32_t>(obj.normals.size());
     pos.normalCount = corners;
     pos.firstCorner = static_cast<std::uint32_t>(obj.corners.size());
@@ -54,8 +54,8 @@ void BuildSkinnedModel(EmdMesh& mesh) {
       normal.bindNormal = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
       normal.firstInfluence = static_cast<std::uint32_t>(obj.influences.size());
       for (std::uint32_t i = 0; i < influences; ++i)
-        obj.influences.push_back({static_cast<std::int32_t>((p + 7 * i) % kBones), 1.0f / influences,
-                                  D3DXVECTOR3(0.0f, 1.0f, 0.0f)});
+        obj.influences.push_back(
+            {static_cast<std::int32_t>((p + 7 * i) % kBones), 1.0f / influences, D3DXVECTOR3(0.0f, 1.0f, 0.0f)});
       obj.normals.push_back(normal);
       obj.corners.push_back({static_cast<std::int32_t>(c), -1, -1});
     }

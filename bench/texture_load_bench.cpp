@@ -37,9 +37,9 @@ double LoadAll(IDirect3DDevice8* device, const std::vector<Image>& images, D3DFO
   const auto start = std::chrono::steady_clock::now();
   for (const Image& image : images) {
     IDirect3DTexture8* texture = nullptr;
-    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device, image.bytes.data(), static_cast<UINT>(image.bytes.size()),
-                                                           0, 0, 0, 0, format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                           0, nullptr, nullptr, &texture);
+    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
+        device, image.bytes.data(), static_cast<UINT>(image.bytes.size()), 0, 0, 0, 0, format, D3DPOOL_MANAGED,
+        D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture);
     if (FAILED(hr)) ++failures;
     if (texture) texture->Release();
   }
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argc > 1 ? argv[1] : SKV_STAGED_MEDIA;
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
-    std::fprintf(stderr, "no staged media in %s: build the native preset with content first\n", folder.string().c_str());
+    std::fprintf(stderr, "no staged media in %s: build the native preset with content first\n",
+                 folder.string().c_str());
     return 1;
   }
   const std::vector<Image> images = StagedImages(folder);

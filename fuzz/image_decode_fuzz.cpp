@@ -20,15 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Large pictures only make runs slow; the decoder's size limits are its own. The size probe
   // parses headers too, so it only sees data that passed the same guard as the loader.
   int width = 0, height = 0, channels = 0;
-  if (skv::d3dx::JpegHuffmanTablesFit(data + 2, size - 2) && stbi_info_from_memory(data + 2, static_cast<int>(size - 2), &width, &height, &channels) &&
+  if (skv::d3dx::JpegHuffmanTablesFit(data + 2, size - 2) &&
+      stbi_info_from_memory(data + 2, static_cast<int>(size - 2), &width, &height, &channels) &&
       static_cast<long>(width) * height > 256 * 256)
     return 0;
 
   static skv::RecordingDevice* device = skv::RecordingDevice::Create();
   IDirect3DTexture8* texture = nullptr;
-  const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device, data + 2, static_cast<UINT>(size - 2), side, side, 0,
-                                                         0, format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                                         nullptr, nullptr, &texture);
+  const HRESULT hr =
+      D3DXCreateTextureFromFileInMemoryEx(device, data + 2, static_cast<UINT>(size - 2), side, side, 0, 0, format,
+                                          D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture);
   if (SUCCEEDED(hr)) texture->Release();
   device->ClearRecord();
   return 0;

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-SceneVertex MakeSceneVertex(const D3DXVECTOR3& position, const D3DXVECTOR3& normal, float u, float v,
-                            DWORD diffuse) {
+SceneVertex MakeSceneVertex(const D3DXVECTOR3& position, const D3DXVECTOR3& normal, float u, float v, DWORD diffuse) {
   return SceneVertex{position.x, position.y, position.z, normal.x, normal.y, normal.z, diffuse, u, v};
 }
 
@@ -82,8 +81,7 @@ D3DXVECTOR3 Vec(float x, float y, float z) {
 
 }  // namespace
 
-HRESULT BuildLookAtMatrix(D3DXMATRIX* out, const D3DXVECTOR3& eye, const D3DXVECTOR3& at,
-                          const D3DXVECTOR3& up) {
+HRESULT BuildLookAtMatrix(D3DXMATRIX* out, const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& up) {
   constexpr float kTiny = 1e-6f;
   D3DXMatrixIdentity(out);
   D3DXVECTOR3 z = VecSub(at, eye);
@@ -99,9 +97,18 @@ HRESULT BuildLookAtMatrix(D3DXMATRIX* out, const D3DXVECTOR3& eye, const D3DXVEC
   y = Scaled(y, 1.0f / yl);
   const D3DXVECTOR3 x = VecCross(y, z);
 
-  out->_11 = x.x; out->_12 = y.x; out->_13 = z.x; out->_14 = 0.0f;
-  out->_21 = x.y; out->_22 = y.y; out->_23 = z.y; out->_24 = 0.0f;
-  out->_31 = x.z; out->_32 = y.z; out->_33 = z.z; out->_34 = 0.0f;
+  out->_11 = x.x;
+  out->_12 = y.x;
+  out->_13 = z.x;
+  out->_14 = 0.0f;
+  out->_21 = x.y;
+  out->_22 = y.y;
+  out->_23 = z.y;
+  out->_24 = 0.0f;
+  out->_31 = x.z;
+  out->_32 = y.z;
+  out->_33 = z.z;
+  out->_34 = 0.0f;
   out->_41 = -VecDot(x, eye);
   out->_42 = -VecDot(y, eye);
   out->_43 = -VecDot(z, eye);
@@ -109,8 +116,8 @@ HRESULT BuildLookAtMatrix(D3DXMATRIX* out, const D3DXVECTOR3& eye, const D3DXVEC
   return S_OK;
 }
 
-HRESULT FillScreenQuad(D3DVIEWPORT8 viewport, IDirect3DVertexBuffer8* buffer, float rx, float ry, float rw,
-                       float rh, DWORD diffuse, float u0, float v0, float u1, float v1) {
+HRESULT FillScreenQuad(D3DVIEWPORT8 viewport, IDirect3DVertexBuffer8* buffer, float rx, float ry, float rw, float rh,
+                       DWORD diffuse, float u0, float v0, float u1, float v1) {
   BYTE* data = nullptr;
   if (!buffer || FAILED(buffer->Lock(0, 4 * sizeof(ScreenVertex), &data, 0)) || !data) return E_FAIL;
   const float X = static_cast<float>(viewport.X);

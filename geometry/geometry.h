@@ -30,8 +30,7 @@ static_assert(sizeof(ScreenVertex) == 28, "ScreenVertex is 28 bytes");
 inline constexpr DWORD kScreenVertexFvf = 0x144;
 
 // Note the argument order: u, v come before the colour, unlike the memory order.
-SceneVertex MakeSceneVertex(const D3DXVECTOR3& position, const D3DXVECTOR3& normal, float u, float v,
-                            DWORD diffuse);
+SceneVertex MakeSceneVertex(const D3DXVECTOR3& position, const D3DXVECTOR3& normal, float u, float v, DWORD diffuse);
 ScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, float u, float v, DWORD diffuse);
 
 // Cubic Bezier point of segment[0..3] = P0..P3: P0 at t = 1, P3 at t = 0.
@@ -50,13 +49,12 @@ D3DXVECTOR3 VecSub(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
 
 // Left-handed view matrix. E_INVALIDARG (out = identity) when eye equals at or no up direction
 // can be found; up parallel to the view falls back to (0, 1, 0), then (0, 0, 1).
-HRESULT BuildLookAtMatrix(D3DXMATRIX* out, const D3DXVECTOR3& eye, const D3DXVECTOR3& at,
-                          const D3DXVECTOR3& up);
+HRESULT BuildLookAtMatrix(D3DXMATRIX* out, const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& up);
 
 // Writes one screen rectangle (fractions of the viewport) as a 4-vertex strip into the first 112
 // bytes of buffer, keeping the z and rhw it already holds.
-HRESULT FillScreenQuad(D3DVIEWPORT8 viewport, IDirect3DVertexBuffer8* buffer, float rx, float ry, float rw,
-                       float rh, DWORD diffuse, float u0, float v0, float u1, float v1);
+HRESULT FillScreenQuad(D3DVIEWPORT8 viewport, IDirect3DVertexBuffer8* buffer, float rx, float ry, float rw, float rh,
+                       DWORD diffuse, float u0, float v0, float u1, float v1);
 
 // The six planes of the current view volume from the device's view and projection, unnormalised.
 // With cj the j-th column of view * projection: c4-c1, c4+c1, c4+c2, c4-c2, c4-c3, c4+c3.

@@ -16,16 +16,16 @@
 namespace {
 
 constexpr const char* kGlyphFiles[ScreenOverlay::kGlyphCount] = {
-    "digit_0.JPG", "digit_1.JPG", "digit_2.JPG", "digit_3.JPG", "digit_4.JPG",
-    "digit_5.JPG", "digit_6.JPG", "digit_7.JPG", "digit_8.JPG", "digit_9.JPG",
+    "digit_0.JPG",    "digit_1.JPG",   "digit_2.JPG", "digit_3.JPG", "digit_4.JPG",
+    "digit_5.JPG",    "digit_6.JPG",   "digit_7.JPG", "digit_8.JPG", "digit_9.JPG",
     "digit_ddot.JPG", "digit_dot.JPG", "digit_A.JPG", "digit_M.JPG", "digit_P.JPG"};
 
 constexpr DWORD kWhite = 0xFFFFFFFF;
 constexpr float kHaloScale = 1.07f;
 
 // The loading screen's images, in load order: picture, logo, then three corners.
-constexpr int kLoadingImages[5] = {IDR_LOADING_PICTURE, IDR_LOADING_LOGO, IDR_LOADING_CORNER_1,
-                                   IDR_LOADING_CORNER_3, IDR_LOADING_CORNER_2};
+constexpr int kLoadingImages[5] = {IDR_LOADING_PICTURE, IDR_LOADING_LOGO, IDR_LOADING_CORNER_1, IDR_LOADING_CORNER_3,
+                                   IDR_LOADING_CORNER_2};
 
 int GlyphOf(char c) { return c - '0'; }
 
@@ -37,21 +37,21 @@ IDirect3DTexture8* LoadResourceTexture(IDirect3DDevice8* device, int number) {
   if (data.empty()) return nullptr;
   const UINT size = static_cast<UINT>(data.size());
   if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(device, data.data(), size, 0, 0, 0, 0, D3DFMT_UNKNOWN,
-                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
-                                                    nullptr, &texture))) {
+                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                    &texture))) {
     return texture;
   }
   texture = nullptr;
   if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(device, data.data(), size, 128, 128, 0, 0, D3DFMT_R5G6B5,
-                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
-                                                    nullptr, &texture))) {
+                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                    &texture))) {
     return texture;
   }
   return nullptr;
 }
 
-void DrawGlyph(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures,
-               VertexBufferPool& pool, const GlyphPlacement& g) {
+void DrawGlyph(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures, VertexBufferPool& pool,
+               const GlyphPlacement& g) {
   textures.SetTexture(0, overlay.digitRefs[g.glyph]);
   // Halo: darken the background where the glyph is bright, a little larger than the glyph.
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
@@ -64,8 +64,8 @@ void DrawGlyph(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTa
                        DWORD{overlay.overlayColour[2]};
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-  pool.WriteScreenQuad(overlay.overlayQuadSlot, g.x, g.y, overlay.glyphWidth, overlay.glyphHeight, colour, 0.0f,
-                       0.0f, 1.0f, 1.0f);
+  pool.WriteScreenQuad(overlay.overlayQuadSlot, g.x, g.y, overlay.glyphWidth, overlay.glyphHeight, colour, 0.0f, 0.0f,
+                       1.0f, 1.0f);
   device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
 }
 
@@ -111,7 +111,6 @@ int LayoutFrameRate(int framesPerSecond, const ScreenOverlay& overlay, GlyphPlac
   }
   return placed;
 }
-
 
 void LoadDigitTextures(ScreenOverlay& overlay, TextureTable& textures, const char* password, const Reporter& log) {
   MediaArchive archive;
@@ -200,8 +199,8 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
   device->SetTextureStageState(0, D3DTSS_ALPHAOP, savedAlphaOp);
 }
 
-void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures,
-                 VertexBufferPool& pool, const SaverSettings& settings, int framesPerSecond, const char* time) {
+void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures, VertexBufferPool& pool,
+                 const SaverSettings& settings, int framesPerSecond, const char* time) {
   if (!device || !pool.HasVertexBuffer(overlay.overlayQuadSlot)) return;
   device->SetRenderState(D3DRS_ZENABLE, FALSE);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

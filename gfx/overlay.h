@@ -57,5 +57,5 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
                        const std::function<void()>& present);
 
 // Draws the clock (from `time`, "HH:MM:SS") and the frame-rate counter as the settings ask.
-void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures,
-                 VertexBufferPool& pool, const SaverSettings& settings, int framesPerSecond, const char* time);
+void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures, VertexBufferPool& pool,
+                 const SaverSettings& settings, int framesPerSecond, const char* time);

@@ -44,10 +44,10 @@ void TextureTable::Init(IDirect3D8* d3d, IDirect3DDevice8* newDevice, D3DFORMAT 
 }
 
 void TextureTable::WarnNotLoaded(const char* name, HRESULT error) const {
-  const std::string text = error == D3DERR_OUTOFVIDEOMEMORY
-                               ? std::string("Not enought video memory to load ") + name +
-                                     ". There why some objects will be white color."
-                               : std::string("Texture ") + name + " not loaded. There why some objects will be white color.";
+  const std::string text =
+      error == D3DERR_OUTOFVIDEOMEMORY
+          ? std::string("Not enought video memory to load ") + name + ". There why some objects will be white color."
+          : std::string("Texture ") + name + " not loaded. There why some objects will be white color.";
   reporter.Message(text.c_str(), "Warning!", MessageIcon::Warning);
 }
 
@@ -119,8 +119,8 @@ void TextureTable::MakeTexture(int index, DecodedFile file) {
   slot.texture = nullptr;
   HRESULT hr = file.result;
   if (SUCCEEDED(hr)) {
-    hr = skv::d3dx::CreateTextureFromImage(device, file.image, 0, 0, 0, 0, dxtFormat, D3DPOOL_MANAGED, 0,
-                                           &slot.texture);
+    hr =
+        skv::d3dx::CreateTextureFromImage(device, file.image, 0, 0, 0, 0, dxtFormat, D3DPOOL_MANAGED, 0, &slot.texture);
   }
   if (SUCCEEDED(file.result) && FAILED(hr)) {
     // Too large or an unsupported format: a small 16-bit copy is better than nothing.
@@ -168,9 +168,8 @@ TextureRef TextureTable::Create(int width, int height, int kind, bool reuse) {
   if (reuse) {
     for (int i = 0; i < count; ++i) {
       const TextureSlot& s = slots[i];
-      const bool match = kind == kDepthSurface
-                             ? (s.kind == kDepthSurface && s.width >= width && s.height >= height)
-                             : (s.kind == kind && s.width == width && s.height == height);
+      const bool match = kind == kDepthSurface ? (s.kind == kDepthSurface && s.width >= width && s.height >= height)
+                                               : (s.kind == kind && s.width == width && s.height == height);
       if (!match) continue;
       if (s.loaded) {
         result.index = i;

@@ -16,7 +16,6 @@
 #include "platform/d3dx/image_decode.h"
 #include "report/reporter.h"
 
-
 struct TextureSlot {
   IDirect3DTexture8* texture = nullptr;
   IDirect3DSurface8* depthSurface = nullptr;
@@ -26,7 +25,7 @@ struct TextureSlot {
   bool fromMemory = false;
   int width = 0;
   int height = 0;
-  int kind = 0;  // 1 render-target texture, 2 depth surface, 0 loaded image
+  int kind = 0;                // 1 render-target texture, 2 depth surface, 0 loaded image
   bool awaitingReset = false;  // a target released for a device reset, made again after it
   D3DFORMAT format = D3DFMT_UNKNOWN;
 };

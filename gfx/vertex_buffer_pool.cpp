@@ -115,8 +115,8 @@ void VertexBufferPool::SetStream(UINT stream, int slot) {
   device->SetStreamSource(stream, buffer, vertexSlots[slot].stride);
 }
 
-void VertexBufferPool::WriteScreenQuad(int slot, float x, float y, float width, float height, DWORD colour,
-                                       float u0, float v0, float u1, float v1) {
+void VertexBufferPool::WriteScreenQuad(int slot, float x, float y, float width, float height, DWORD colour, float u0,
+                                       float v0, float u1, float v1) {
   if (slot < 0 || slot >= vertexBufferCount) return;
   if (vertexSlots[slot].stride != sizeof(ScreenVertex) || vertexSlots[slot].vertexCount < 4) return;
   FillScreenQuad(viewport, VertexBuffer(slot), x, y, width, height, colour, u0, v0, u1, v1);

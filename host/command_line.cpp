@@ -31,17 +31,20 @@ ParsedCommandLine ParseCommandLine(const char* line) {
   ++p;
   const char letter = *p;
   switch (letter) {
-    case 'a': case 'A': parsed.mode = RunMode::ChangePassword; break;
-    case 'c': case 'C': parsed.mode = RunMode::Configure; break;
-    case 'p': case 'P': parsed.mode = RunMode::Preview; break;
-    case 't': case 'T': parsed.mode = RunMode::Test; break;
+    case 'a':
+    case 'A': parsed.mode = RunMode::ChangePassword; break;
+    case 'c':
+    case 'C': parsed.mode = RunMode::Configure; break;
+    case 'p':
+    case 'P': parsed.mode = RunMode::Preview; break;
+    case 't':
+    case 'T': parsed.mode = RunMode::Test; break;
     default: parsed.mode = RunMode::FullScreen; break;
   }
   if (letter) ++p;
   parsed.rest = p;
 
-  if (parsed.mode == RunMode::ChangePassword || parsed.mode == RunMode::Configure ||
-      parsed.mode == RunMode::Preview) {
+  if (parsed.mode == RunMode::ChangePassword || parsed.mode == RunMode::Configure || parsed.mode == RunMode::Preview) {
     const char* q = p;
     while (*q && !IsDigit(*q)) ++q;
     if (*q) parsed.parentWindow = static_cast<std::uintptr_t>(std::strtoul(q, nullptr, 10));

@@ -43,8 +43,8 @@ void CheckFormat(IDirect3D8* d3d, UINT adapter, D3DFORMAT format, DeviceInfo& in
   bool* depthFlags[] = {&info.d16Supported, &info.d24x8Supported, &info.d24s8Supported};
   for (int i = 0; i < 3; ++i) {
     const D3DFORMAT depth = kDepthFormats[i];
-    if (SUCCEEDED(d3d->CheckDeviceFormat(adapter, D3DDEVTYPE_HAL, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                         depth)) &&
+    if (SUCCEEDED(
+            d3d->CheckDeviceFormat(adapter, D3DDEVTYPE_HAL, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, depth)) &&
         SUCCEEDED(d3d->CheckDepthStencilMatch(adapter, D3DDEVTYPE_HAL, format, format, depth))) {
       *depthFlags[i] = true;
     }
@@ -67,9 +67,7 @@ int MultisampleIndexOf(int type) {
   return -1;
 }
 
-int BitClassOf(D3DFORMAT format) {
-  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ? 32 : 16;
-}
+int BitClassOf(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ? 32 : 16; }
 
 HRESULT EnumerateAdapters(AdapterList& list) {
   list.count = 0;

@@ -49,9 +49,10 @@ int CreateFullScreenDevice(IDirect3D8* d3d, const DeviceInfo& info, const FullSc
   if (FAILED(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, pp.BackBufferFormat, FALSE, pp.MultiSampleType)))
     pp.MultiSampleType = D3DMULTISAMPLE_NONE;
 
-  DWORD behaviour = (info.caps.DevCaps & kDevCapsTlVertexSystemMemory) && info.caps.VertexShaderVersion >= kVertexShader10
-                        ? D3DCREATE_HARDWARE_VERTEXPROCESSING
-                        : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+  DWORD behaviour =
+      (info.caps.DevCaps & kDevCapsTlVertexSystemMemory) && info.caps.VertexShaderVersion >= kVertexShader10
+          ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+          : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
   if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, request.focusWindow, behaviour, &pp, device))) {
     *device = nullptr;
     log.Write("Cant create HAL D3D_Device, try use safe mode.");
@@ -102,11 +103,8 @@ HRESULT ShowDeviceError(HRESULT code, RunLog& log) {
 
 const char* DeviceCreationFailureText(int result) {
   switch (result) {
-    case kDesktopModeUnreadable:
-      return "Cant get Desktop DisplayMode.";
-    case kNoDeviceCreated:
-      return "Could not find any compatible Direct3D\ndevices.";
-    default:
-      return nullptr;
+    case kDesktopModeUnreadable: return "Cant get Desktop DisplayMode.";
+    case kNoDeviceCreated: return "Could not find any compatible Direct3D\ndevices.";
+    default: return nullptr;
   }
 }

@@ -9,8 +9,7 @@ std::uint8_t Expand6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (
 
 }  // namespace
 
-bool ConvertToRgb(const std::uint8_t* pixels, int pitch, int width, int height, D3DFORMAT format,
-                  std::uint8_t* rgb) {
+bool ConvertToRgb(const std::uint8_t* pixels, int pitch, int width, int height, D3DFORMAT format, std::uint8_t* rgb) {
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
     std::uint8_t* out = rgb + static_cast<std::ptrdiff_t>(y) * width * 3;
@@ -39,8 +38,7 @@ bool ConvertToRgb(const std::uint8_t* pixels, int pitch, int width, int height, 
           out[2] = Expand5(v & 0x1F);
           break;
         }
-        default:
-          return false;
+        default: return false;
       }
     }
   }

@@ -44,8 +44,7 @@ ExtractionState gState;
 
 std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 // Reads exactly `count` bytes at the cursor, or nothing at all.
@@ -74,8 +73,7 @@ std::uint32_t ReadPacked(void* context, std::uint8_t* dest, std::uint32_t maxByt
 }
 
 // Copies a stored entry: min(unpacked, packed) bytes, deciphered when needed.
-std::uint32_t CopyStored(PackedReader& reader, std::uint8_t* output, std::uint32_t packed,
-                         std::uint32_t unpacked) {
+std::uint32_t CopyStored(PackedReader& reader, std::uint8_t* output, std::uint32_t packed, std::uint32_t unpacked) {
   std::uint32_t wanted = std::min(unpacked, packed);
   std::uint32_t done = 0;
   while (done < wanted) {
@@ -181,8 +179,7 @@ bool FindAndExtract(MediaArchive* archive, std::uint32_t startBlock, std::uint8_
     }
     if (match || solidArchive) {
       if (h.unpackVersion < kMinVersion || h.unpackVersion > kMaxVersion) return false;
-      const bool enciphered = (h.flags & kFileEnciphered) && gState.password[0] != 0 &&
-                              h.unpackVersion == kMaxVersion;
+      const bool enciphered = (h.flags & kFileEnciphered) && gState.password[0] != 0 && h.unpackVersion == kMaxVersion;
       if (enciphered) gState.cipher.SetPassword(gState.password, std::strlen(gState.password));
       // The data area starts right after the whole header, whatever it carries beyond the name.
       archive->cursor = blockStart + h.headerSize;
@@ -192,9 +189,8 @@ bool FindAndExtract(MediaArchive* archive, std::uint32_t startBlock, std::uint8_
         if (target) *outputSize = CopyStored(reader, target, h.packedSize, h.unpackedSize);
       } else {
         static std::uint32_t discarded;
-        gState.unpacker.DecodeEntry(window, target, target ? outputSize : &discarded,
-                                    h.unpackedSize, h.packedSize, (h.flags & kFileSolid) != 0,
-                                    {&ReadPacked, &reader});
+        gState.unpacker.DecodeEntry(window, target, target ? outputSize : &discarded, h.unpackedSize, h.packedSize,
+                                    (h.flags & kFileSolid) != 0, {&ReadPacked, &reader});
       }
       gState.cipher.Clear();
     }
@@ -242,8 +238,8 @@ int ExtractFrom(std::uint8_t** outData, std::uint32_t* outSize, const char* entr
 
 }  // namespace
 
-int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
-                        MediaArchive* archive, const char* password) {
+int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, MediaArchive* archive,
+                        const char* password) {
   return ExtractFrom(outData, outSize, entryName, archive, password, 0);
 }
 
@@ -286,8 +282,7 @@ bool ArchiveIndex::Contains(const char* entryName) const {
   return blocks_.count(key) != 0;
 }
 
-int ArchiveIndex::Extract(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
-                          const char* password) {
+int ArchiveIndex::Extract(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, const char* password) {
   if (outData) *outData = nullptr;
   if (outSize) *outSize = 0;
   if (!entryName) return 0;

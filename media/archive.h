@@ -28,8 +28,8 @@ void OpenMediaMemory(MediaArchive* archive, const void* data, std::uint32_t size
 // whose CRC-32 matched. On failure returns 0 with *outData null and *outSize 0, and nothing stays
 // allocated. `password` (may be null) deciphers entries enciphered with the RAR 2.0 cipher.
 // Not reentrant: one module-wide decoder state serves every call.
-int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName,
-                        MediaArchive* archive, const char* password);
+int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, MediaArchive* archive,
+                        const char* password);
 
 // The letter case and separator rule by which entry names match ("data/map.emp" and
 // "Data\\Map.emp" give the same text).

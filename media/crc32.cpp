@@ -29,8 +29,7 @@ std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size)
   const auto* p = static_cast<const std::uint8_t*>(data);
   const auto& t = kTables.t;
   while (size >= 4) {
-    crc ^= std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    crc ^= std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     crc = t[3][crc & 0xFF] ^ t[2][(crc >> 8) & 0xFF] ^ t[1][(crc >> 16) & 0xFF] ^ t[0][crc >> 24];
     p += 4;
     size -= 4;

@@ -7,9 +7,7 @@
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size);
 
 // The finished CRC-32 of one block of bytes.
-inline std::uint32_t Crc32(const void* data, std::size_t size) {
-  return ~Crc32Update(0xFFFFFFFFu, data, size);
-}
+inline std::uint32_t Crc32(const void* data, std::size_t size) { return ~Crc32Update(0xFFFFFFFFu, data, size); }
 
 // Entry k of the byte-wise table: the CRC register after shifting byte k through it.
 std::uint32_t Crc32TableEntry(std::uint8_t k);

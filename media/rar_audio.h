@@ -14,13 +14,12 @@ struct AudioChannel {
   // groups of four.
   alignas(16) std::uint32_t dif[12] = {};
   std::uint32_t byteCount = 0;
-  int lastChar = 0;                            // kept unreduced, as the format does
+  int lastChar = 0;  // kept unreduced, as the format does
 };
 
 // The byte this channel predicts next, given the delta last produced by any channel.
 inline int AudioPrediction(const AudioChannel& v, int channelDelta) {
-  int p = 8 * v.lastChar + v.k1 * v.d1 + v.k2 * v.d2 + v.k3 * v.d3 + v.k4 * v.d4 +
-          v.k5 * channelDelta;
+  int p = 8 * v.lastChar + v.k1 * v.d1 + v.k2 * v.d2 + v.k3 * v.d3 + v.k4 * v.d4 + v.k5 * channelDelta;
   return (p >> 3) & 0xFF;
 }
 
@@ -55,8 +54,7 @@ inline void AudioLearn(AudioChannel& v, int& channelDelta, int delta, int ch) {
   sums[2] += UInt4(e2);
   __builtin_memcpy(v.dif, sums, sizeof sums);
 #else
-  const int x[11] = {0, v.d1, -v.d1, v.d2, -v.d2, v.d3, -v.d3, v.d4, -v.d4, channelDelta,
-                     -channelDelta};
+  const int x[11] = {0, v.d1, -v.d1, v.d2, -v.d2, v.d3, -v.d3, v.d4, -v.d4, channelDelta, -channelDelta};
   for (int j = 0; j < 11; ++j) v.dif[j] += std::uint32_t(std::abs(i - x[j]));
 #endif
   v.lastDelta = channelDelta = int(std::int8_t(std::uint8_t((ch - v.lastChar) & 0xFF)));

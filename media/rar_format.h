@@ -9,29 +9,28 @@ inline constexpr std::uint32_t kWindowSize = 0x100000;  // 1 MiB sliding diction
 inline constexpr std::uint32_t kWindowMask = kWindowSize - 1;
 
 // Alphabet sizes of the four LZ-mode tables and of one multimedia channel table.
-inline constexpr int kMainSymbols = 298;    // 256 literals, 256..269 specials, 270..297 lengths
+inline constexpr int kMainSymbols = 298;  // 256 literals, 256..269 specials, 270..297 lengths
 inline constexpr int kDistSymbols = 48;
-inline constexpr int kRepeatSymbols = 28;   // lengths of repeat-distance matches
+inline constexpr int kRepeatSymbols = 28;  // lengths of repeat-distance matches
 inline constexpr int kBitLengthSymbols = 19;
-inline constexpr int kAudioSymbols = 257;   // 256 deltas + table switch
+inline constexpr int kAudioSymbols = 257;  // 256 deltas + table switch
 inline constexpr int kMaxChannels = 4;
 inline constexpr int kLzLengthCount = kMainSymbols + kDistSymbols + kRepeatSymbols;  // 374
 inline constexpr int kMaxLengthCount = kAudioSymbols * kMaxChannels;                 // 1028
 inline constexpr int kMaxCodeLength = 15;
 
 // Special symbols of the literal/length alphabet.
-inline constexpr int kSymRepeatLast = 256;      // last length and distance again
-inline constexpr int kSymRepeatDist0 = 257;     // 257..260: one of the four recent distances
-inline constexpr int kSymShortDist0 = 261;      // 261..268: length 2, short distance
+inline constexpr int kSymRepeatLast = 256;   // last length and distance again
+inline constexpr int kSymRepeatDist0 = 257;  // 257..260: one of the four recent distances
+inline constexpr int kSymShortDist0 = 261;   // 261..268: length 2, short distance
 inline constexpr int kSymNewTables = 269;
 inline constexpr int kSymLength0 = 270;
 inline constexpr int kAudioNewTables = 256;
 
 inline constexpr std::array<std::uint8_t, 28> kLengthBase = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28,
-    32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-inline constexpr std::array<std::uint8_t, 28> kLengthBits = {
-    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
+inline constexpr std::array<std::uint8_t, 28> kLengthBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
+                                                             2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
 
 constexpr std::array<std::uint8_t, 48> MakeDistBits() {
   std::array<std::uint8_t, 48> bits{};

@@ -90,9 +90,7 @@ void RarUnpacker::Refill() {
   if (inEnd_ < kInputSize) std::memset(input_ + inEnd_, 0, sizeof input_ - std::size_t(inEnd_));
 }
 
-SKV_HOT bool RarUnpacker::InputExhausted() const {
-  return inPos_ * 8 + inBit_ > inEnd_ * 8;
-}
+SKV_HOT bool RarUnpacker::InputExhausted() const { return inPos_ * 8 + inBit_ > inEnd_ * 8; }
 
 SKV_HOT std::uint32_t RarUnpacker::Peek16() const {
   std::uint32_t v;
@@ -220,8 +218,7 @@ void RarUnpacker::ReadTables() {
     }
   }
   if (audio_) {
-    for (int c = 0; c < channels_; ++c)
-      BuildTable(audioTables_[c], lengths + c * kAudioSymbols, kAudioSymbols);
+    for (int c = 0; c < channels_; ++c) BuildTable(audioTables_[c], lengths + c * kAudioSymbols, kAudioSymbols);
   } else {
     BuildTable(mainTable_, lengths, kMainSymbols);
     BuildTable(distTable_, lengths + kMainSymbols, kDistSymbols);
@@ -231,11 +228,10 @@ void RarUnpacker::ReadTables() {
   std::memcpy(previousLengths_, lengths, sizeof previousLengths_);
 }
 
-SKV_HOT std::uint32_t RarUnpacker::CopyMatch(std::uint8_t* w, std::uint32_t dst,
-                                             std::uint32_t length, std::uint32_t distance) {
+SKV_HOT std::uint32_t RarUnpacker::CopyMatch(std::uint8_t* w, std::uint32_t dst, std::uint32_t length,
+                                             std::uint32_t distance) {
   std::uint32_t src = (dst - distance) & kWindowMask;
-  if (distance >= 8 && distance < kWindowSize && src + length <= kWindowSize &&
-      dst + length <= kWindowSize) {
+  if (distance >= 8 && distance < kWindowSize && src + length <= kWindowSize && dst + length <= kWindowSize) {
     // Eight bytes at a time: each chunk reads bytes at least 8 behind, already in place.
     std::uint8_t* d = w + dst;
     const std::uint8_t* s = w + src;
@@ -260,9 +256,8 @@ SKV_HOT std::uint32_t RarUnpacker::CopyMatch(std::uint8_t* w, std::uint32_t dst,
 // A match that reaches back before the first byte since the window was reset: the format's
 // window starts out zeroed, so those bytes read as 0. (Tracking this instead of clearing 1 MiB
 // for every entry keeps small extractions cheap.)
-std::uint32_t RarUnpacker::CopyFromBeforeStart(std::uint8_t* w, std::uint32_t dst,
-                                               std::uint32_t length, std::uint32_t distance,
-                                               std::uint64_t produced) {
+std::uint32_t RarUnpacker::CopyFromBeforeStart(std::uint8_t* w, std::uint32_t dst, std::uint32_t length,
+                                               std::uint32_t distance, std::uint64_t produced) {
   std::uint64_t zeros = std::min<std::uint64_t>(length, distance - produced);
   for (std::uint64_t i = 0; i < zeros; ++i) {
     w[dst] = 0;
@@ -395,8 +390,7 @@ void RarUnpacker::RunMainLoop() {
           ++made;
         }
         if (newTables || remaining < 0 || consumedBits() > kRefillMainLoop * 8 + 7 ||
-            (end < kInputSize && consumedBits() > end * 8) ||
-            ((written - pos) & kWindowMask) < kWriteOutMargin + 3) {
+            (end < kInputSize && consumedBits() > end * 8) || ((written - pos) & kWindowMask) < kWriteOutMargin + 3) {
           break;
         }
         fill();
@@ -473,9 +467,8 @@ void RarUnpacker::RunMainLoop() {
   save();
 }
 
-void RarUnpacker::DecodeEntry(std::uint8_t* window, std::uint8_t* output,
-                              std::uint32_t* outputSize, std::uint32_t unpackedSize,
-                              std::uint32_t packedSize, bool solid, Source source) {
+void RarUnpacker::DecodeEntry(std::uint8_t* window, std::uint8_t* output, std::uint32_t* outputSize,
+                              std::uint32_t unpackedSize, std::uint32_t packedSize, bool solid, Source source) {
   window_ = window;
   output_ = output;
   outputSize_ = outputSize;

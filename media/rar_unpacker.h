@@ -23,14 +23,13 @@ class RarUnpacker {
   // A fresh window (new memory) holds nothing yet: everything before this point reads as zero.
   void ForgetWindow() { produced_ = 0; }
 
-  void DecodeEntry(std::uint8_t* window, std::uint8_t* output, std::uint32_t* outputSize,
-                   std::uint32_t unpackedSize, std::uint32_t packedSize, bool solid,
-                   Source source);
+  void DecodeEntry(std::uint8_t* window, std::uint8_t* output, std::uint32_t* outputSize, std::uint32_t unpackedSize,
+                   std::uint32_t packedSize, bool solid, Source source);
 
  private:
   static constexpr int kInputSize = 8192;
   static constexpr int kInputCarry = 32;  // kept on refill so a symbol never straddles chunks
-  static constexpr int kInputPad = 32;  // zeros past the end: look-ahead loads stay inside
+  static constexpr int kInputPad = 32;    // zeros past the end: look-ahead loads stay inside
   static constexpr int kQuickBits = 10;   // codes up to this long decode with one lookup
 
   struct DecodeTable {
@@ -54,11 +53,9 @@ class RarUnpacker {
   static void BuildTable(DecodeTable& table, const std::uint8_t* lengths, int count);
   void ReadTables();
   void RunMainLoop();
-  static std::uint32_t CopyFromBeforeStart(std::uint8_t* window, std::uint32_t pos,
-                                           std::uint32_t length, std::uint32_t distance,
-                                           std::uint64_t produced);
-  static std::uint32_t CopyMatch(std::uint8_t* window, std::uint32_t pos, std::uint32_t length,
-                                 std::uint32_t distance);
+  static std::uint32_t CopyFromBeforeStart(std::uint8_t* window, std::uint32_t pos, std::uint32_t length,
+                                           std::uint32_t distance, std::uint64_t produced);
+  static std::uint32_t CopyMatch(std::uint8_t* window, std::uint32_t pos, std::uint32_t length, std::uint32_t distance);
   void WriteOut();
 
   // Bit input.

@@ -51,9 +51,7 @@ bool ReadTracks(ByteReader& r, CameraTrackSet* set) {
 
 }  // namespace
 
-CameraTrackSet::CameraTrackSet() : tracks{}, eye{} {
-  eye.x = eye.y = eye.z = 0.0f;
-}
+CameraTrackSet::CameraTrackSet() : tracks{}, eye{} { eye.x = eye.y = eye.z = 0.0f; }
 
 D3DXVECTOR3 TrackPoint(const CameraTrack& track, int s, float u) {
   D3DXVECTOR3 p[4];
@@ -98,6 +96,4 @@ void CameraTrackSet::BuildTrack() {
   }
 }
 
-bool CameraTrackSet::HasSegments(int t) const {
-  return t >= 0 && t < trackCount && tracks[t].segmentCount > 0;
-}
+bool CameraTrackSet::HasSegments(int t) const { return t >= 0 && t < trackCount && tracks[t].segmentCount > 0; }

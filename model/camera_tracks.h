@@ -44,15 +44,15 @@ struct CameraTrackSet {
   CameraTrack tracks[kMaxCameraTracks];
 
   // ---- playback ----
-  bool useTargets = true;  // look at the segment-end key's look-at point where it has one
-  float speed = 0.75f;     // world units per time unit
-  float distance = 0.0f;   // covered along the current segment
-  float turnRate = 0.125f; // angle smoothing per time unit
+  bool useTargets = true;   // look at the segment-end key's look-at point where it has one
+  float speed = 0.75f;      // world units per time unit
+  float distance = 0.0f;    // covered along the current segment
+  float turnRate = 0.125f;  // angle smoothing per time unit
   std::int32_t segment = 0;
-  float yaw = 0.0f;        // degrees, 0 <= yaw < 360 after each step; from +x towards +z
-  float pitch = 0.0f;      // degrees
+  float yaw = 0.0f;    // degrees, 0 <= yaw < 360 after each step; from +x towards +z
+  float pitch = 0.0f;  // degrees
   D3DXVECTOR3 eye;
-  float pause = 0.0f;      // remaining pause, time units
+  float pause = 0.0f;         // remaining pause, time units
   std::int32_t finished = 0;  // 1 after a step that wrapped from the last segment to segment 0
 
   // Loads an EVD file. block holds size bytes and stays the caller's; a null block reads path

@@ -75,9 +75,9 @@ struct EmdPosition {
 
 struct EmdFaceGroup {
   std::int32_t faceCount = 0;
-  std::int32_t materialIndex = -1;  // -1 = no material
-  bool alphaTextured = false;       // drawn in the alpha pass
-  int indexBuffer = -1;             // pool slot, -1 = none
+  std::int32_t materialIndex = -1;     // -1 = no material
+  bool alphaTextured = false;          // drawn in the alpha pass
+  int indexBuffer = -1;                // pool slot, -1 = none
   std::vector<std::uint16_t> indices;  // 3 per face: the buffer vertex of each corner
 };
 
@@ -148,8 +148,8 @@ struct EmdMesh {
   D3DXVECTOR3 halfExtentMax{};
   D3DXVECTOR3 scale{1.0f, 1.0f, 1.0f};
 
-  VertexBufferPool* pool = nullptr;       // set by LoadEmd
-  TextureProvider* textures = nullptr;    // set by LoadTextures
+  VertexBufferPool* pool = nullptr;     // set by LoadEmd
+  TextureProvider* textures = nullptr;  // set by LoadTextures
 
   // Loads an EMD file. block (from malloc, for example ExtractArchiveEntry) holds blockSize
   // bytes and is released here with free; a null block reads path from disk. On failure the

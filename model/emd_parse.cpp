@@ -72,14 +72,15 @@ bool ReadMaterial(ByteReader& r, EmdMaterial& m, Failure* f) {
   return true;
 }
 
-bool ReadInfluences(ByteReader& r, std::uint32_t n, std::int32_t boneCount,
-                    std::vector<EmdInfluence>& out, Failure* f) {
+bool ReadInfluences(ByteReader& r, std::uint32_t n, std::int32_t boneCount, std::vector<EmdInfluence>& out,
+                    Failure* f) {
   for (std::uint32_t i = 0; i < n; ++i) {
     EmdInfluence inf;
     inf.bone = r.I32();
     inf.weight = r.F32();
     inf.value = ReadVec3(r);
-    if (!r.ok() || inf.bone < 0 || inf.bone >= boneCount) return Fail(f, r, "an influence names a bone the model does not have");
+    if (!r.ok() || inf.bone < 0 || inf.bone >= boneCount)
+      return Fail(f, r, "an influence names a bone the model does not have");
     out.push_back(inf);
   }
   return true;
@@ -140,8 +141,8 @@ bool ReadTriples(ByteReader& r, std::uint32_t faces, std::vector<std::int32_t>& 
   return r.ok();
 }
 
-bool ReadFaceGroup(ByteReader& r, const std::vector<EmdMaterial>& materials, const EmdObject& obj,
-                   EmdFaceGroup& group, StagedGroup& staged, std::vector<std::int32_t>& scratch, Failure* f) {
+bool ReadFaceGroup(ByteReader& r, const std::vector<EmdMaterial>& materials, const EmdObject& obj, EmdFaceGroup& group,
+                   StagedGroup& staged, std::vector<std::int32_t>& scratch, Failure* f) {
   group = EmdFaceGroup{};
   group.materialIndex = r.I32();
   const std::uint32_t faces = r.U32();
@@ -243,8 +244,8 @@ bool WeldObject(EmdObject& obj, const std::vector<StagedGroup>& staged) {
   return true;
 }
 
-bool ReadObject(ByteReader& r, const std::vector<EmdMaterial>& materials, std::int32_t boneCount,
-                EmdObject& obj, Failure* f) {
+bool ReadObject(ByteReader& r, const std::vector<EmdMaterial>& materials, std::int32_t boneCount, EmdObject& obj,
+                Failure* f) {
   CopyName(obj.name, r.ZString(kMaxEmdName));
   const std::uint32_t positions = r.U32();
   if (!r.ok()) return Fail(f, r, "an object name is longer than 63 bytes");

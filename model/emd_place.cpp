@@ -9,22 +9,28 @@ namespace {
 void RotationX(D3DXMATRIX& m, float degrees) {
   const float a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
   D3DXMatrixIdentity(&m);
-  m._22 = c; m._23 = -s;
-  m._32 = s; m._33 = c;
+  m._22 = c;
+  m._23 = -s;
+  m._32 = s;
+  m._33 = c;
 }
 
 void RotationY(D3DXMATRIX& m, float degrees) {
   const float a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
   D3DXMatrixIdentity(&m);
-  m._11 = c; m._13 = s;
-  m._31 = -s; m._33 = c;
+  m._11 = c;
+  m._13 = s;
+  m._31 = -s;
+  m._33 = c;
 }
 
 void RotationZ(D3DXMATRIX& m, float degrees) {
   const float a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
   D3DXMatrixIdentity(&m);
-  m._11 = c; m._12 = -s;
-  m._21 = s; m._22 = c;
+  m._11 = c;
+  m._12 = -s;
+  m._21 = s;
+  m._22 = c;
 }
 
 }  // namespace
@@ -75,12 +81,36 @@ void EmdMesh::SetEulerDegrees(float ax, float ay, float az) {
   RotationZ(rz, az);
   const D3DXMATRIX* order[3] = {};
   switch (rotationOrder) {
-    case 0: order[0] = &rx; order[1] = &ry; order[2] = &rz; break;
-    case 1: order[0] = &rx; order[1] = &rz; order[2] = &ry; break;
-    case 2: order[0] = &ry; order[1] = &rx; order[2] = &rz; break;
-    case 3: order[0] = &ry; order[1] = &rz; order[2] = &rx; break;
-    case 4: order[0] = &rz; order[1] = &rx; order[2] = &ry; break;
-    case 5: order[0] = &rz; order[1] = &ry; order[2] = &rx; break;
+    case 0:
+      order[0] = &rx;
+      order[1] = &ry;
+      order[2] = &rz;
+      break;
+    case 1:
+      order[0] = &rx;
+      order[1] = &rz;
+      order[2] = &ry;
+      break;
+    case 2:
+      order[0] = &ry;
+      order[1] = &rx;
+      order[2] = &rz;
+      break;
+    case 3:
+      order[0] = &ry;
+      order[1] = &rz;
+      order[2] = &rx;
+      break;
+    case 4:
+      order[0] = &rz;
+      order[1] = &rx;
+      order[2] = &ry;
+      break;
+    case 5:
+      order[0] = &rz;
+      order[1] = &ry;
+      order[2] = &rx;
+      break;
     default: break;  // unknown order: R stays as it is
   }
   if (order[0]) {

@@ -56,7 +56,8 @@ HRESULT EmdMesh::LoadEsa(const char* path, void* block, std::size_t blockSize) {
   const std::int32_t clip = r.I32();
   const std::int32_t interval = r.I32();
   // The clock wraps by the clip length and the pose divides by the interval: both must be positive.
-  bool ok = r.ok() && std::memcmp(magic, kEsaMagic, sizeof magic) == 0 && version == kEsaVersion && clip > 0 && interval > 0;
+  bool ok =
+      r.ok() && std::memcmp(magic, kEsaMagic, sizeof magic) == 0 && version == kEsaVersion && clip > 0 && interval > 0;
   std::vector<EmdBone> staged;
   ok = ok && ReadKeyBlocks(r, bones.size(), staged);
   std::free(block);
@@ -89,21 +90,22 @@ void EmdMesh::EvaluatePose() {
   if (!animLoaded || keyInterval <= 0) return;
   for (EmdBone& bone : bones) {
     // Rotation key i belongs to the time of position key i; both lists bound the key index.
-    const std::size_t keys = bone.positionKeys.size() < bone.rotationKeys.size() ? bone.positionKeys.size()
-                                                                                  : bone.rotationKeys.size();
+    const std::size_t keys =
+        bone.positionKeys.size() < bone.rotationKeys.size() ? bone.positionKeys.size() : bone.rotationKeys.size();
     if (keys == 0) continue;
     const std::size_t last = keys - 1;
     const float steps = animTime / static_cast<float>(keyInterval);
     // Times before the clip use key 0, times past the keys the last key (NaN lands on key 0).
     std::size_t i = 0;
-    if (steps >= static_cast<float>(last)) i = last;
-    else if (steps > 0.0f) i = static_cast<std::size_t>(steps);
+    if (steps >= static_cast<float>(last))
+      i = last;
+    else if (steps > 0.0f)
+      i = static_cast<std::size_t>(steps);
     const std::size_t j = i + 1 > last ? last : i + 1;
     float f = 0.0f;
     const std::int32_t ti = bone.positionKeys[i].time;
     const std::int32_t tj = bone.positionKeys[j].time;
-    if (j != i && tj != ti)
-      f = (animTime - static_cast<float>(ti)) / (static_cast<float>(tj) - static_cast<float>(ti));
+    if (j != i && tj != ti) f = (animTime - static_cast<float>(ti)) / (static_cast<float>(tj) - static_cast<float>(ti));
 
     D3DXQUATERNION q;
     D3DXQuaternionSlerp(&q, &bone.rotationKeys[i].rotation, &bone.rotationKeys[j].rotation, f);

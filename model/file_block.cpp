@@ -14,8 +14,7 @@ bool ReadFileBlock(const char* path, void** data, std::size_t* size) {
   ok = ok && length >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
   // One spare byte so that an empty file still yields a valid block.
   void* buffer = ok ? std::malloc(static_cast<std::size_t>(length) + 1) : nullptr;
-  if (buffer && std::fread(buffer, 1, static_cast<std::size_t>(length), f) !=
-                    static_cast<std::size_t>(length)) {
+  if (buffer && std::fread(buffer, 1, static_cast<std::size_t>(length), f) != static_cast<std::size_t>(length)) {
     std::free(buffer);
     buffer = nullptr;
   }

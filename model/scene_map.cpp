@@ -161,9 +161,22 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
   device->GetTransform(D3DTS_VIEW, &viewRaw);
   device->GetTransform(D3DTS_PROJECTION, &projectionRaw);
   const D3DXMATRIX view(viewRaw), projection(projectionRaw);
-  const float pixelLight[16] = {in.lightColour.x, in.lightColour.y, in.lightColour.z, 0.95f,
-                                0.95f, 0.95f, 0.95f, 0.95f, 0.95f, 0.95f, 0.95f, 0.95f,
-                                0.95f, 0.95f, 0.95f, 0.95f};
+  const float pixelLight[16] = {in.lightColour.x,
+                                in.lightColour.y,
+                                in.lightColour.z,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f,
+                                0.95f};
 
   for (int i = 0; i < placementCount; ++i) {
     MapPlacement& p = placements[i];

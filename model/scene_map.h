@@ -18,7 +18,6 @@ class AssetSource;
 class TextureProvider;
 class VertexBufferPool;
 
-
 struct MapMesh {
   EmdMesh mesh;
   char emdFolder[kMapNameField] = {};
@@ -30,22 +29,22 @@ struct MapMesh {
 struct MapPlacement {
   // ---- from the file ----
   D3DXVECTOR3 position{};
-  float height = 0.0f;           // the model is scaled uniformly to this height
-  D3DXMATRIX orientation;        // fourth row ignored
+  float height = 0.0f;                   // the model is scaled uniformly to this height
+  D3DXMATRIX orientation;                // fourth row ignored
   float fogStart = 0.0f, fogEnd = 0.0f;  // kept; drawing does not use them
-  float maxDepth = -1.0f;        // -1 = no limit
+  float maxDepth = -1.0f;                // -1 = no limit
   float reserved = 0.0f;
-  std::int32_t keepHeight = 0;   // 1 = a track follower keeps its own y
+  std::int32_t keepHeight = 0;  // 1 = a track follower keeps its own y
   float animSpeed = 1.0f;
   D3DXVECTOR3 trackOffset{};
-  std::int32_t track = -1;       // -1 = stands still
+  std::int32_t track = -1;  // -1 = stands still
   std::int32_t startSegment = 0;
-  bool hidden = false;           // drawn only while shown
-  std::int32_t kind = 0;         // 0 plain, 1 plain plus bump pass, 2 bump pass only
+  bool hidden = false;    // drawn only while shown
+  std::int32_t kind = 0;  // 0 plain, 1 plain plus bump pass, 2 bump pass only
   std::int32_t mesh = 0;
 
   // ---- run time ----
-  bool followsTrack = false;     // the track exists with the start segment (set by StartTracks)
+  bool followsTrack = false;  // the track exists with the start segment (set by StartTracks)
   float animTime = 0.0f;
   std::int32_t segment = 0;
   float distance = 0.0f;

@@ -32,10 +32,8 @@ inline UINT FormatBitsPerPixel(D3DFORMAT format) {
     case D3DFMT_D24S8:
     case D3DFMT_D24X8:
     case D3DFMT_D24X4S4:
-    case D3DFMT_INDEX32:
-      return 32;
-    case D3DFMT_R8G8B8:
-      return 24;
+    case D3DFMT_INDEX32: return 32;
+    case D3DFMT_R8G8B8: return 24;
     case D3DFMT_R5G6B5:
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5:
@@ -51,8 +49,7 @@ inline UINT FormatBitsPerPixel(D3DFORMAT format) {
     case D3DFMT_D16:
     case D3DFMT_INDEX16:
     case D3DFMT_UYVY:
-    case D3DFMT_YUY2:
-      return 16;
+    case D3DFMT_YUY2: return 16;
     case D3DFMT_R3G3B2:
     case D3DFMT_A8:
     case D3DFMT_P8:
@@ -61,12 +58,9 @@ inline UINT FormatBitsPerPixel(D3DFORMAT format) {
     case D3DFMT_DXT2:
     case D3DFMT_DXT3:
     case D3DFMT_DXT4:
-    case D3DFMT_DXT5:
-      return 8;
-    case D3DFMT_DXT1:
-      return 4;
-    default:
-      return 0;
+    case D3DFMT_DXT5: return 8;
+    case D3DFMT_DXT1: return 4;
+    default: return 0;
   }
 }
 

@@ -21,9 +21,21 @@ struct D3DXVECTOR2 {
   operator FLOAT*() { return &x; }
   operator const FLOAT*() const { return &x; }
 
-  D3DXVECTOR2& operator+=(const D3DXVECTOR2& v) { x += v.x; y += v.y; return *this; }
-  D3DXVECTOR2& operator-=(const D3DXVECTOR2& v) { x -= v.x; y -= v.y; return *this; }
-  D3DXVECTOR2& operator*=(FLOAT f) { x *= f; y *= f; return *this; }
+  D3DXVECTOR2& operator+=(const D3DXVECTOR2& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  D3DXVECTOR2& operator-=(const D3DXVECTOR2& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
+  D3DXVECTOR2& operator*=(FLOAT f) {
+    x *= f;
+    y *= f;
+    return *this;
+  }
   D3DXVECTOR2& operator/=(FLOAT f) { return *this *= 1.0f / f; }
   D3DXVECTOR2 operator+() const { return *this; }
   D3DXVECTOR2 operator-() const { return {-x, -y}; }
@@ -38,16 +50,43 @@ struct D3DXVECTOR2 {
 
 struct D3DXVECTOR3 : public D3DVECTOR {
   D3DXVECTOR3() = default;
-  D3DXVECTOR3(FLOAT fx, FLOAT fy, FLOAT fz) { x = fx; y = fy; z = fz; }
-  D3DXVECTOR3(const D3DVECTOR& v) { x = v.x; y = v.y; z = v.z; }
-  explicit D3DXVECTOR3(const FLOAT* f) { x = f[0]; y = f[1]; z = f[2]; }
+  D3DXVECTOR3(FLOAT fx, FLOAT fy, FLOAT fz) {
+    x = fx;
+    y = fy;
+    z = fz;
+  }
+  D3DXVECTOR3(const D3DVECTOR& v) {
+    x = v.x;
+    y = v.y;
+    z = v.z;
+  }
+  explicit D3DXVECTOR3(const FLOAT* f) {
+    x = f[0];
+    y = f[1];
+    z = f[2];
+  }
 
   operator FLOAT*() { return &x; }
   operator const FLOAT*() const { return &x; }
 
-  D3DXVECTOR3& operator+=(const D3DXVECTOR3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  D3DXVECTOR3& operator-=(const D3DXVECTOR3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  D3DXVECTOR3& operator*=(FLOAT f) { x *= f; y *= f; z *= f; return *this; }
+  D3DXVECTOR3& operator+=(const D3DXVECTOR3& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  D3DXVECTOR3& operator-=(const D3DXVECTOR3& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  D3DXVECTOR3& operator*=(FLOAT f) {
+    x *= f;
+    y *= f;
+    z *= f;
+    return *this;
+  }
   D3DXVECTOR3& operator/=(FLOAT f) { return *this *= 1.0f / f; }
   D3DXVECTOR3 operator+() const { return *this; }
   D3DXVECTOR3 operator-() const { return {-x, -y, -z}; }
@@ -70,9 +109,27 @@ struct D3DXVECTOR4 {
   operator FLOAT*() { return &x; }
   operator const FLOAT*() const { return &x; }
 
-  D3DXVECTOR4& operator+=(const D3DXVECTOR4& v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-  D3DXVECTOR4& operator-=(const D3DXVECTOR4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-  D3DXVECTOR4& operator*=(FLOAT f) { x *= f; y *= f; z *= f; w *= f; return *this; }
+  D3DXVECTOR4& operator+=(const D3DXVECTOR4& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    w += v.w;
+    return *this;
+  }
+  D3DXVECTOR4& operator-=(const D3DXVECTOR4& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    w -= v.w;
+    return *this;
+  }
+  D3DXVECTOR4& operator*=(FLOAT f) {
+    x *= f;
+    y *= f;
+    z *= f;
+    w *= f;
+    return *this;
+  }
   D3DXVECTOR4& operator/=(FLOAT f) { return *this *= 1.0f / f; }
   D3DXVECTOR4 operator+() const { return *this; }
   D3DXVECTOR4 operator-() const { return {-x, -y, -z, -w}; }
@@ -91,12 +148,24 @@ struct D3DXMATRIX : public D3DMATRIX {
   explicit D3DXMATRIX(const FLOAT* f) {
     for (int i = 0; i < 16; ++i) m[i / 4][i % 4] = f[i];
   }
-  D3DXMATRIX(FLOAT f11, FLOAT f12, FLOAT f13, FLOAT f14, FLOAT f21, FLOAT f22, FLOAT f23, FLOAT f24,
-             FLOAT f31, FLOAT f32, FLOAT f33, FLOAT f34, FLOAT f41, FLOAT f42, FLOAT f43, FLOAT f44) {
-    _11 = f11; _12 = f12; _13 = f13; _14 = f14;
-    _21 = f21; _22 = f22; _23 = f23; _24 = f24;
-    _31 = f31; _32 = f32; _33 = f33; _34 = f34;
-    _41 = f41; _42 = f42; _43 = f43; _44 = f44;
+  D3DXMATRIX(FLOAT f11, FLOAT f12, FLOAT f13, FLOAT f14, FLOAT f21, FLOAT f22, FLOAT f23, FLOAT f24, FLOAT f31,
+             FLOAT f32, FLOAT f33, FLOAT f34, FLOAT f41, FLOAT f42, FLOAT f43, FLOAT f44) {
+    _11 = f11;
+    _12 = f12;
+    _13 = f13;
+    _14 = f14;
+    _21 = f21;
+    _22 = f22;
+    _23 = f23;
+    _24 = f24;
+    _31 = f31;
+    _32 = f32;
+    _33 = f33;
+    _34 = f34;
+    _41 = f41;
+    _42 = f42;
+    _43 = f43;
+    _44 = f44;
   }
 
   FLOAT& operator()(UINT row, UINT col) { return m[row][col]; }
@@ -112,10 +181,22 @@ struct D3DXMATRIX : public D3DMATRIX {
   D3DXMATRIX operator+() const { return *this; }
   D3DXMATRIX operator-() const { return *this * -1.0f; }
   D3DXMATRIX operator*(const D3DXMATRIX& mat) const;
-  D3DXMATRIX operator+(const D3DXMATRIX& mat) const { D3DXMATRIX r = *this; return r += mat; }
-  D3DXMATRIX operator-(const D3DXMATRIX& mat) const { D3DXMATRIX r = *this; return r -= mat; }
-  D3DXMATRIX operator*(FLOAT f) const { D3DXMATRIX r = *this; return r *= f; }
-  D3DXMATRIX operator/(FLOAT f) const { D3DXMATRIX r = *this; return r /= f; }
+  D3DXMATRIX operator+(const D3DXMATRIX& mat) const {
+    D3DXMATRIX r = *this;
+    return r += mat;
+  }
+  D3DXMATRIX operator-(const D3DXMATRIX& mat) const {
+    D3DXMATRIX r = *this;
+    return r -= mat;
+  }
+  D3DXMATRIX operator*(FLOAT f) const {
+    D3DXMATRIX r = *this;
+    return r *= f;
+  }
+  D3DXMATRIX operator/(FLOAT f) const {
+    D3DXMATRIX r = *this;
+    return r /= f;
+  }
   friend D3DXMATRIX operator*(FLOAT f, const D3DXMATRIX& mat) { return mat * f; }
   bool operator==(const D3DXMATRIX& mat) const;
   bool operator!=(const D3DXMATRIX& mat) const { return !(*this == mat); }
@@ -253,5 +334,4 @@ FLOAT D3DXPlaneDotNormal(const D3DXPLANE* pP, const D3DXVECTOR3* pV);
 D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* pOut, const D3DXPLANE* pP);
 D3DXPLANE* D3DXPlaneFromPointNormal(D3DXPLANE* pOut, const D3DXVECTOR3* pPoint, const D3DXVECTOR3* pNormal);
 // The plane through three points, normal = normalize((p2 - p1) x (p3 - p1)).
-D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* pOut, const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2,
-                               const D3DXVECTOR3* pV3);
+D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* pOut, const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2, const D3DXVECTOR3* pV3);

@@ -7,9 +7,8 @@ void InitCrossFade(CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource
   fade.captureDepth = textures.CreateDepthSurface(kCaptureSize, kCaptureSize);
   fade.capture = textures.CreateRenderTarget(kCaptureSize, kCaptureSize);
 
-  if (fade.quad == nullptr &&
-      SUCCEEDED(device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenVertexFvf,
-                                           D3DPOOL_MANAGED, &fade.quad))) {
+  if (fade.quad == nullptr && SUCCEEDED(device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY,
+                                                                   kScreenVertexFvf, D3DPOOL_MANAGED, &fade.quad))) {
     BYTE* bytes = nullptr;
     if (SUCCEEDED(fade.quad->Lock(0, 0, &bytes, 0))) {
       auto* v = reinterpret_cast<ScreenVertex*>(bytes);

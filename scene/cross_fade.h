@@ -12,8 +12,8 @@ class SceneTextureSource;
 struct CrossFade {
   CrossFadeTiming timing;
   IDirect3DVertexBuffer8* quad = nullptr;  // 4 screen vertices, a full-screen strip
-  TextureRef capture;       // render-target texture
-  TextureRef captureDepth;  // depth surface
+  TextureRef capture;                      // render-target texture
+  TextureRef captureDepth;                 // depth surface
   std::uint8_t tint[3] = {255, 255, 255};
 };
 

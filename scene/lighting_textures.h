@@ -25,8 +25,7 @@ class ProceduralTexture {
   void Release();
 
  protected:
-  ProceduralTexture(D3DFORMAT format, UINT width, UINT height)
-      : format_(format), width_(width), height_(height) {}
+  ProceduralTexture(D3DFORMAT format, UINT width, UINT height) : format_(format), width_(width), height_(height) {}
 
   IDirect3DDevice8* device_ = nullptr;
   IDirect3DBaseTexture8* texture_ = nullptr;

@@ -10,7 +10,7 @@ class SceneTextureSource;
 struct ParticleSystem {
   ParticleCloud cloud{};
   TextureRef texture;
-  int drawnCount = 0;  // sprites drawn by the last DrawParticles
+  int drawnCount = 0;                        // sprites drawn by the last DrawParticles
   IDirect3DVertexBuffer8* buffer = nullptr;  // kParticleSlots * 6 scene vertices
   SceneVertex quad[6]{};                     // the template sprite
 };

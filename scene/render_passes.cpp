@@ -5,8 +5,8 @@
 namespace {
 
 constexpr const char* kPassNames[kRenderPassCount] = {
-    "sky",       "scenery", "gates",   "army",       "shadow",  "light-shafts",
-    "fires",     "particles", "capture", "cross-fade", "overlay",
+    "sky",   "scenery",   "gates",   "army",       "shadow",  "light-shafts",
+    "fires", "particles", "capture", "cross-fade", "overlay",
 };
 
 }  // namespace

@@ -13,13 +13,13 @@ enum class RenderPass : int {
   Scenery,
   Gates,
   Army,
-  Shadow,       // the army's silhouettes into the mask, and the mask laid over the road
+  Shadow,  // the army's silhouettes into the mask, and the mask laid over the road
   LightShafts,
   Fires,
   Particles,
-  Capture,      // the world drawn again into the cross-fade picture when the view cuts
-  CrossFade,    // the captured picture blended over the new view
-  Overlay,      // clock and frame rate, drawn by the host
+  Capture,    // the world drawn again into the cross-fade picture when the view cuts
+  CrossFade,  // the captured picture blended over the new view
+  Overlay,    // clock and frame rate, drawn by the host
   Count
 };
 

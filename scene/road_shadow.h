@@ -17,5 +17,5 @@ inline constexpr DWORD kRoadShadowDepthBias = 2;
 
 // Multiplies the frame by one minus the mask (times the quad's fading colour) over the road, drawn
 // with kRoadShadowDepthBias.
-void DrawRoadShadow(IDirect3DDevice8* device, VertexBufferPool& pool, int roadShadowSlot,
-                    SceneTextureSource& textures, const TextureRef& mask);
+void DrawRoadShadow(IDirect3DDevice8* device, VertexBufferPool& pool, int roadShadowSlot, SceneTextureSource& textures,
+                    const TextureRef& mask);

@@ -13,7 +13,6 @@ namespace {
 constexpr float kSceneUnitsPerMs = 0.01f;
 constexpr float kSecondsPerUnit = 0.1f;
 
-
 }  // namespace
 
 void Scene::StartCut(IDirect3DDevice8* device) {

@@ -34,8 +34,7 @@ ID3DXBuffer* AssembleEntry(AssetSource& assets, const char* entry) {
   return code;
 }
 
-bool CreateVertex(IDirect3DDevice8* device, AssetSource& assets, const char* entry,
-                  DWORD& handle) {
+bool CreateVertex(IDirect3DDevice8* device, AssetSource& assets, const char* entry, DWORD& handle) {
   ID3DXBuffer* code = AssembleEntry(assets, entry);
   if (code == nullptr) return false;
   const HRESULT hr = device->CreateVertexShader(kMeshVertexDeclaration,
@@ -45,8 +44,7 @@ bool CreateVertex(IDirect3DDevice8* device, AssetSource& assets, const char* ent
   return SUCCEEDED(hr) && handle != 0;
 }
 
-bool CreatePixel(IDirect3DDevice8* device, AssetSource& assets, const char* entry,
-                 DWORD& handle) {
+bool CreatePixel(IDirect3DDevice8* device, AssetSource& assets, const char* entry, DWORD& handle) {
   ID3DXBuffer* code = AssembleEntry(assets, entry);
   if (code == nullptr) return false;
   const HRESULT hr = device->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &handle);

@@ -36,8 +36,8 @@ void BuildSkyBox(SkyBox& sky, VertexBufferPool& pool) {
   pool.FillVertexBuffer(sky.slot, vertices, sizeof vertices);
 }
 
-bool AddSkySet(SkyBox& sky, const char* down, const char* up, const char* back, const char* left,
-               const char* right, const char* front) {
+bool AddSkySet(SkyBox& sky, const char* down, const char* up, const char* back, const char* left, const char* right,
+               const char* front) {
   if (sky.setCount >= kMaxSkySets) return false;
   const char* names[6] = {down, up, back, left, right, front};
   std::memcpy(sky.names[sky.setCount], names, sizeof names);

@@ -24,8 +24,8 @@ struct SkyBox {
 void BuildSkyBox(SkyBox& sky, VertexBufferPool& pool);
 
 // Adds a set of six archive entries (down, up, back, left, right, front); false when full.
-bool AddSkySet(SkyBox& sky, const char* down, const char* up, const char* back, const char* left,
-               const char* right, const char* front);
+bool AddSkySet(SkyBox& sky, const char* down, const char* up, const char* back, const char* left, const char* right,
+               const char* front);
 
 void LoadSkyTextures(SkyBox& sky, AssetSource& assets, SceneTextureSource& textures);
 

@@ -47,9 +47,7 @@ constexpr ControlText kControlTexts[] = {
     {IDCANCEL, "Cancel"},
 };
 
-void SetCheck(HWND dialog, int id, bool on) {
-  CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
+void SetCheck(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
 void Enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 
@@ -143,16 +141,12 @@ INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
     SetCheck(dialog, id, flag != 0);
   };
   switch (id) {
-    case IDC_SHOW_FPS:
-      toggle(s.showFps);
-      break;
+    case IDC_SHOW_FPS: toggle(s.showFps); break;
     case IDC_SHOW_TIME:
       toggle(s.showTime);
       UpdateClockRadios(dialog);
       break;
-    case IDC_EXIT_ON_MOUSE:
-      toggle(s.exitOnMouseMove);
-      break;
+    case IDC_EXIT_ON_MOUSE: toggle(s.exitOnMouseMove); break;
     case IDC_CLOCK_24H:
     case IDC_CLOCK_12H:
       s.clock24h = id == IDC_CLOCK_24H ? 1 : 0;
@@ -181,9 +175,7 @@ INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
       g_host->InitAppDialogControls(dialog);
       FillDialogControls(dialog);
       break;
-    case IDC_VISIT:
-      ShellExecuteA(dialog, "open", g_host->WebSiteUrl().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-      break;
+    case IDC_VISIT: ShellExecuteA(dialog, "open", g_host->WebSiteUrl().c_str(), nullptr, nullptr, SW_SHOWNORMAL); break;
     case IDOK:
       WriteSettings(g_host->Store(), s);
       g_host->WriteAppSettings();
@@ -195,8 +187,7 @@ INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
       g_host->CloseLog();
       EndDialog(dialog, 2);
       return TRUE;
-    default:
-      break;
+    default: break;
   }
   handled = false;
   return 0;
@@ -329,17 +320,14 @@ INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       g_host->LogLine("Def Dialog controls init complete.");
       g_host->LogLine("Create Config Window complete.");
       break;
-    case WM_HSCROLL:
-      OnHScroll(dialog, LOWORD(wParam));
-      break;
+    case WM_HSCROLL: OnHScroll(dialog, LOWORD(wParam)); break;
     case WM_COMMAND: {
       bool handled = false;
       const INT_PTR result = OnCommand(dialog, LOWORD(wParam), HIWORD(wParam), handled);
       if (handled) return result;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return g_host->AppDialogProc(dialog, message, wParam, lParam);
 }

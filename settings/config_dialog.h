@@ -34,10 +34,10 @@ class ConfigDialogHost {
   virtual int ModeCount() = 0;
   virtual DialogVideoMode Mode(int index) = 0;
   virtual int CurrentMode() = 0;
-  virtual void SetCurrentMode(int index) = 0;             // and refreshes the selection
-  virtual bool MultisampleSupported(int type) = 0;         // 0 (none) or 2..16
+  virtual void SetCurrentMode(int index) = 0;       // and refreshes the selection
+  virtual bool MultisampleSupported(int type) = 0;  // 0 (none) or 2..16
   virtual int CurrentMultisample() = 0;
-  virtual void SetMultisample(int type) = 0;               // and refreshes the selection
+  virtual void SetMultisample(int type) = 0;  // and refreshes the selection
   virtual void RefreshVideoSelection() = 0;
   // Selects the mode named by the live settings and copies the selection back into them.
   virtual void SelectVideoModeFromSettings() = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-
 namespace {
 
 // "wrong format of file def_settings.txt" and "parameter not found in file def_settings.txt",
@@ -49,8 +48,8 @@ void LoadDefaultsText(std::span<const std::uint8_t> text, DefaultsTable& table) 
       if (c > 32) line.push_back(static_cast<char>(c));
       ++pos;
     }
-    if (pos < text.size()) ++pos;                         // the carriage return
-    if (pos < text.size() && text[pos] == 10) ++pos;      // and one line feed after it
+    if (pos < text.size()) ++pos;                     // the carriage return
+    if (pos < text.size() && text[pos] == 10) ++pos;  // and one line feed after it
     const std::size_t semicolon = line.find(';');
     if (semicolon != std::string::npos) line.resize(semicolon);
     StoreLine(std::move(line), table);

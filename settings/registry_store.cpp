@@ -6,8 +6,8 @@ bool RegistryStore::Open(bool forWrite) {
   Close();
   DWORD disposition = 0;
   const REGSAM access = forWrite ? KEY_WRITE : KEY_READ;
-  return RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                         nullptr, &key_, &disposition) == ERROR_SUCCESS;
+  return RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key_,
+                         &disposition) == ERROR_SUCCESS;
 }
 
 bool RegistryStore::ReadDword(const char* name, std::uint32_t& value) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #define SKV_FIELD(member, kind, key, reg) \
-  SettingField{key, reg, SettingKind::kind, offsetof(SaverSettings, member), sizeof(SaverSettings::member)}
+  SettingField { key, reg, SettingKind::kind, offsetof(SaverSettings, member), sizeof(SaverSettings::member) }
 
 const std::array<SettingField, kSettingCount> kSettingFields = {
     SKV_FIELD(showFps, Flag, "ShowFPS", "ShowFPS"),
@@ -23,16 +23,16 @@ const std::array<SettingField, kSettingCount> kSettingFields = {
 #undef SKV_FIELD
 
 const std::array<SettingId, kSettingCount> kDefaultsBuildOrder = {
-    kClock24h, kExitOnMouseMove, kFsaa, kGamma, kBitCount, kHeight, kWidth,
-    kMusic, kSfx, kMusicVolume, kShowFps, kShowTime, kUseDesktopSettings};
+    kClock24h, kExitOnMouseMove, kFsaa,    kGamma,    kBitCount,          kHeight, kWidth, kMusic,
+    kSfx,      kMusicVolume,     kShowFps, kShowTime, kUseDesktopSettings};
 
 const std::array<SettingId, kSettingCount> kRegistryReadOrder = {
-    kShowFps, kClock24h, kGamma, kShowTime, kExitOnMouseMove, kSfx, kMusic,
-    kMusicVolume, kUseDesktopSettings, kHeight, kWidth, kBitCount, kFsaa};
+    kShowFps,     kClock24h,           kGamma,  kShowTime, kExitOnMouseMove, kSfx, kMusic,
+    kMusicVolume, kUseDesktopSettings, kHeight, kWidth,    kBitCount,        kFsaa};
 
 const std::array<SettingId, kSettingCount> kRegistryWriteOrder = {
-    kShowFps, kClock24h, kShowTime, kExitOnMouseMove, kSfx, kMusic, kUseDesktopSettings,
-    kGamma, kHeight, kWidth, kBitCount, kFsaa, kMusicVolume};
+    kShowFps, kClock24h, kShowTime, kExitOnMouseMove, kSfx,  kMusic,      kUseDesktopSettings,
+    kGamma,   kHeight,   kWidth,    kBitCount,        kFsaa, kMusicVolume};
 
 std::int32_t GetSetting(const SaverSettings& s, SettingId id) {
   const SettingField& f = kSettingFields[id];

@@ -35,13 +35,25 @@ struct SettingField {
   const char* defaultsKey;    // key in the defaults text
   const char* registryValue;  // REG_DWORD value name
   SettingKind kind;
-  std::size_t offset;         // into SaverSettings
-  std::size_t size;           // 4 or 1 bytes
+  std::size_t offset;  // into SaverSettings
+  std::size_t size;    // 4 or 1 bytes
 };
 
 enum SettingId : std::size_t {
-  kShowFps, kExitOnMouseMove, kShowTime, kMusic, kSfx, kMusicVolume, kWidth, kHeight,
-  kBitCount, kFsaa, kUseDesktopSettings, kClock24h, kGamma, kSettingCount
+  kShowFps,
+  kExitOnMouseMove,
+  kShowTime,
+  kMusic,
+  kSfx,
+  kMusicVolume,
+  kWidth,
+  kHeight,
+  kBitCount,
+  kFsaa,
+  kUseDesktopSettings,
+  kClock24h,
+  kGamma,
+  kSettingCount
 };
 
 extern const std::array<SettingField, kSettingCount> kSettingFields;

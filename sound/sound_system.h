@@ -39,7 +39,7 @@ class SoundSystem {
   // Puts the volume back, frees the streams and the output, then unloads the library.
   void Close();
 
-  bool enabled = true;       // false when the library could not be started, and after Close
+  bool enabled = true;  // false when the library could not be started, and after Close
   uint8_t masterVolume = 100;
   uint8_t savedVolume = 100;  // the output volume found at Open, restored at Close
   std::vector<StreamEntry> streams;

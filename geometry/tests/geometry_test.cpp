@@ -155,13 +155,12 @@ TEST_P(BoxCulling, KeepsOnlyBoxesWithACornerInsideEveryPlane) {
   EXPECT_EQ(BoxInFrustum(corners, planes), GetParam().inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BoxCulling,
-    ::testing::Values(BoxCase{"inside", V(-1, -1, 10), V(1, 1, 12), true},
-                      BoxCase{"straddles_left_plane", V(-30, -1, 10), V(-5, 1, 12), true},
-                      BoxCase{"behind_the_near_side", V(-1, -1, -20), V(1, 1, -10), false},
-                      BoxCase{"beyond_far", V(-1, -1, 200), V(1, 1, 210), false},
-                      BoxCase{"left_of_view", V(-50, -1, 10), V(-40, 1, 12), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BoxCulling,
+                         ::testing::Values(BoxCase{"inside", V(-1, -1, 10), V(1, 1, 12), true},
+                                           BoxCase{"straddles_left_plane", V(-30, -1, 10), V(-5, 1, 12), true},
+                                           BoxCase{"behind_the_near_side", V(-1, -1, -20), V(1, 1, -10), false},
+                                           BoxCase{"beyond_far", V(-1, -1, 200), V(1, 1, 210), false},
+                                           BoxCase{"left_of_view", V(-50, -1, 10), V(-40, 1, 12), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,9 +22,7 @@ class OverlayDrawTest : public ::testing::Test {
     overlay_.glyphHeight = 0.07875f;
     overlay_.glyphAdvance = 0.6f;
   }
-  void TearDown() override {
-    table_.ReleaseAll();
-  }
+  void TearDown() override { table_.ReleaseAll(); }
 
   skv::ComPtr<skv::RecordingDevice> device_;
   std::unique_ptr<VertexBufferPool> pool_;

@@ -48,9 +48,7 @@ class TextureTableTest : public ::testing::Test {
     g_warnings.clear();
     table_ = std::make_unique<TextureTable>();
   }
-  void TearDown() override {
-    table_->ReleaseAll();
-  }
+  void TearDown() override { table_->ReleaseAll(); }
   void InitOn(const skv::RecordingAdapter& adapter) {
     d3d_ = skv::ComPtr<skv::RecordingDirect3D>(new skv::RecordingDirect3D({adapter}));
     device_ = skv::ComPtr<skv::RecordingDevice>(skv::RecordingDevice::Create(adapter));
@@ -83,7 +81,8 @@ TEST_F(TextureTableTest, ReuseSharesOneSlotPerNameAndGroup) {
   const auto bmp = SmallBmp();
   const TextureRef a = table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "rock.jpg", "Texture\\", true);
   const TextureRef b = table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "rock.jpg", "Texture\\", true);
-  const TextureRef c = table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "rock.jpg", "Texture\\", false);
+  const TextureRef c =
+      table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "rock.jpg", "Texture\\", false);
   const TextureRef d = table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "rock.jpg", "Other\\", true);
   EXPECT_EQ(a.index, 0);
   EXPECT_EQ(b.index, 0);
@@ -124,13 +123,14 @@ TEST_F(TextureTableTest, DeferredImagesGetTheirSlotsAtOnceAndTheirTexturesOnThis
   for (int i = 0; i < images; ++i) {
     const std::string name = "rock" + std::to_string(i) + ".jpg";
     std::vector<std::uint8_t> bytes = i == 3 ? std::vector<std::uint8_t>(garbage, garbage + 8) : bmp;
-    const TextureRef ref = table_->LoadFromMemoryDeferred(bytes.data(), static_cast<UINT>(bytes.size()), name.c_str(),
-                                                          "Texture\\");
+    const TextureRef ref =
+        table_->LoadFromMemoryDeferred(bytes.data(), static_cast<UINT>(bytes.size()), name.c_str(), "Texture\\");
     bytes.assign(bytes.size(), 0);  // the table keeps its own copy
     EXPECT_EQ(ref.index, i);
     EXPECT_EQ(table_->FindLoaded(name.c_str(), "Texture\\").index, i);
     // The same name again shares the slot, made or not.
-    EXPECT_EQ(table_->LoadFromMemoryDeferred(bmp.data(), static_cast<UINT>(bmp.size()), name.c_str(), "Texture\\").index, i);
+    EXPECT_EQ(
+        table_->LoadFromMemoryDeferred(bmp.data(), static_cast<UINT>(bmp.size()), name.c_str(), "Texture\\").index, i);
   }
   EXPECT_EQ(table_->count, images);
   table_->FinishDeferred();

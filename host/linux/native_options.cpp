@@ -124,8 +124,7 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
         problem("option " + arg + " takes 24, 12, off or a start time HH:MM:SS, not \"" + value +
                 "\"; the default is kept");
       }
-    } else if (name == "frames" || name == "step" || name == "seed" || name == "capture" ||
-               name == "capture-every") {
+    } else if (name == "frames" || name == "step" || name == "seed" || name == "capture" || name == "capture-every") {
       if (takeValue()) recordingText += " --" + name + " " + Quoted(value);
     } else if (name == "timing") {
       recordingText += " --timing";

@@ -138,8 +138,8 @@ void NativeSaver::LoadScene() {
   services.textures = textures_.get();
   services.pool = &gVertexBufferPool;
   services.reporter = LendReporter();
-  const std::uint32_t seed = options_.recording.hasSeed ? options_.recording.seed
-                                                         : static_cast<std::uint32_t>(std::time(nullptr));
+  const std::uint32_t seed =
+      options_.recording.hasSeed ? options_.recording.seed : static_cast<std::uint32_t>(std::time(nullptr));
   scene_.InitScene(device_, services, seed);
   // Textures decoded on worker threads during the set-up are made on this thread now, and the
   // archive's extracted bytes are no longer needed.

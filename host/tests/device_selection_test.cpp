@@ -36,8 +36,8 @@ TEST_F(DeviceSelectionTest, DistinctModesSortedBySizeWithRefreshRatesCollapsed) 
   ASSERT_EQ(Enumerate({AdapterWithModes({{1024, 768, 60, D3DFMT_X8R8G8B8},
                                          {640, 480, 60, D3DFMT_X8R8G8B8},
                                          {1024, 768, 75, D3DFMT_X8R8G8B8},
-                                         {320, 240, 60, D3DFMT_X8R8G8B8},   // too small
-                                         {800, 360, 60, D3DFMT_X8R8G8B8},   // too low
+                                         {320, 240, 60, D3DFMT_X8R8G8B8},  // too small
+                                         {800, 360, 60, D3DFMT_X8R8G8B8},  // too low
                                          {640, 400, 60, D3DFMT_R5G6B5},
                                          {800, 600, 85, D3DFMT_R5G6B5},
                                          {800, 600, 60, D3DFMT_R5G6B5}})}),
@@ -98,9 +98,8 @@ TEST_F(DeviceSelectionTest, AdaptersWithoutModesAreDroppedAndTheFirstKeptIsCurre
 
 TEST_F(DeviceSelectionTest, SavedModeOnlyListedInAnotherBitClassKeepsTheSmallest) {
   // 1024 x 768 exists only in 16 bits; the saved 32-bit choice leaves the first, smallest mode.
-  ASSERT_EQ(Enumerate({AdapterWithModes({{640, 480, 60, D3DFMT_X8R8G8B8},
-                                         {1024, 768, 60, D3DFMT_R5G6B5},
-                                         {800, 600, 60, D3DFMT_X8R8G8B8}})}),
+  ASSERT_EQ(Enumerate({AdapterWithModes(
+                {{640, 480, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_R5G6B5}, {800, 600, 60, D3DFMT_X8R8G8B8}})}),
             0);
   SelectVideoMode(*list_, 1024, 768, 32, 0);
   EXPECT_EQ(list_->selection.width, 640u);
@@ -158,11 +157,12 @@ TEST_F(DeviceSelectionTest, CapacitiesAreNeverOverrun) {
 TEST_F(DeviceSelectionTest, FormatsBeyondTheCollectedCapacityAreLeftOut) {
   RecordingAdapter many = AdapterWithModes({});
   // 25 formats, one mode each; only the first 20 formats are checked, so 20 modes are listed.
-  const D3DFORMAT formats[] = {D3DFMT_R8G8B8,   D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,  D3DFMT_X1R5G5B5,
-                               D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_R3G3B2,   D3DFMT_A8,      D3DFMT_A8R3G3B2,
-                               D3DFMT_X4R4G4B4, D3DFMT_A2B10G10R10, D3DFMT_G16R16, D3DFMT_A8P8,   D3DFMT_P8,
-                               D3DFMT_L8,       D3DFMT_A8L8,     D3DFMT_A4L4,     D3DFMT_V8U8,    D3DFMT_L6V5U5,
-                               D3DFMT_X8L8V8U8, D3DFMT_Q8W8V8U8, D3DFMT_V16U16,   D3DFMT_W11V11U10, D3DFMT_A2W10V10U10};
+  const D3DFORMAT formats[] = {
+      D3DFMT_R8G8B8,   D3DFMT_A8R8G8B8,    D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,    D3DFMT_X1R5G5B5,
+      D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4,    D3DFMT_R3G3B2,   D3DFMT_A8,        D3DFMT_A8R3G3B2,
+      D3DFMT_X4R4G4B4, D3DFMT_A2B10G10R10, D3DFMT_G16R16,   D3DFMT_A8P8,      D3DFMT_P8,
+      D3DFMT_L8,       D3DFMT_A8L8,        D3DFMT_A4L4,     D3DFMT_V8U8,      D3DFMT_L6V5U5,
+      D3DFMT_X8L8V8U8, D3DFMT_Q8W8V8U8,    D3DFMT_V16U16,   D3DFMT_W11V11U10, D3DFMT_A2W10V10U10};
   UINT width = 640;
   for (D3DFORMAT f : formats) many.modes.push_back({width++, 480, 60, f});
   ASSERT_EQ(Enumerate({many}), 0);

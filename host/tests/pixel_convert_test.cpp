@@ -23,8 +23,8 @@ TEST(PixelConvertTest, SixteenBitFormatsExpandToFullRange) {
     std::uint8_t r, g, b;
   };
   const Case cases[] = {
-      {D3DFMT_R5G6B5, 0xF800, 255, 0, 0},  {D3DFMT_R5G6B5, 0x07E0, 0, 255, 0},
-      {D3DFMT_R5G6B5, 0x001F, 0, 0, 255},  {D3DFMT_R5G6B5, 0xFFFF, 255, 255, 255},
+      {D3DFMT_R5G6B5, 0xF800, 255, 0, 0},   {D3DFMT_R5G6B5, 0x07E0, 0, 255, 0},
+      {D3DFMT_R5G6B5, 0x001F, 0, 0, 255},   {D3DFMT_R5G6B5, 0xFFFF, 255, 255, 255},
       {D3DFMT_X1R5G5B5, 0x7C00, 255, 0, 0}, {D3DFMT_A1R5G5B5, 0x83E0, 0, 255, 0},
   };
   for (const Case& c : cases) {

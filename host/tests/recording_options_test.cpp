@@ -22,7 +22,8 @@ TEST(RecordingOptionsTest, NoOptionsMeansAnOrdinaryRun) {
 
 TEST(RecordingOptionsTest, EveryOptionIsRead) {
   const RecordingOptions o = ParseRecordingOptions(
-      " --frames 300 --step 33.5 --seed 42 --clock 21:15:00 --capture Z:/tmp/frames --capture-every 40 --timing --skip-passes sky,army");
+      " --frames 300 --step 33.5 --seed 42 --clock 21:15:00 --capture Z:/tmp/frames --capture-every 40 --timing "
+      "--skip-passes sky,army");
   EXPECT_EQ(o.frameLimit, 300u);
   EXPECT_TRUE(o.hasStep);
   EXPECT_FLOAT_EQ(o.stepMs, 33.5f);
@@ -54,9 +55,10 @@ TEST(RecordingOptionsTest, BadValuesAreIgnored) {
     const char* text;
   };
   const Case cases[] = {
-      {"--frames 0"}, {"--frames -3"}, {"--frames 12x"}, {"--frames 99999999999"}, {"--step 0"},
-      {"--step -5"},  {"--step nan"},  {"--seed x"},     {"--clock 24:00:00"},     {"--clock 7:05:00"},
-      {"--clock 12:60:00"}, {"--capture-every 0"}, {"--frames"}, {"--capture"},
+      {"--frames 0"},       {"--frames -3"},     {"--frames 12x"},     {"--frames 99999999999"},
+      {"--step 0"},         {"--step -5"},       {"--step nan"},       {"--seed x"},
+      {"--clock 24:00:00"}, {"--clock 7:05:00"}, {"--clock 12:60:00"}, {"--capture-every 0"},
+      {"--frames"},         {"--capture"},
   };
   for (const Case& c : cases) {
     const RecordingOptions o = ParseRecordingOptions(c.text);

@@ -68,9 +68,7 @@ Reporter SaverFramework::LendReporter(HWND owner) {
                   }};
 }
 
-SaverFramework::SaverFramework() : defaults(LoadShippedDefaults()), settings(defaults.settings) {
-  g_app = this;
-}
+SaverFramework::SaverFramework() : defaults(LoadShippedDefaults()), settings(defaults.settings) { g_app = this; }
 
 SaverFramework::~SaverFramework() {
   if (previewBitmap) DeleteObject(previewBitmap);
@@ -209,12 +207,8 @@ void SaverFramework::PreviewStartupWait() {
 int SaverFramework::Run() {
   if (!canRun) return 0;
   switch (mode) {
-    case RunMode::Configure:
-      RunConfigureDialog(*this, mainWindow);
-      break;
-    case RunMode::ChangePassword:
-      ChangePassword();
-      break;
+    case RunMode::Configure: RunConfigureDialog(*this, mainWindow); break;
+    case RunMode::ChangePassword: ChangePassword(); break;
     case RunMode::Preview:
     case RunMode::FullScreen:
     case RunMode::Test: {
@@ -245,8 +239,8 @@ void SaverFramework::ChangePassword() {
   HMODULE mpr = LoadLibraryA("MPR.DLL");
   if (!mpr) return;
   using PwdChangePasswordFn = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
-  auto change = reinterpret_cast<PwdChangePasswordFn>(
-      reinterpret_cast<void*>(GetProcAddress(mpr, "PwdChangePasswordA")));
+  auto change =
+      reinterpret_cast<PwdChangePasswordFn>(reinterpret_cast<void*>(GetProcAddress(mpr, "PwdChangePasswordA")));
   if (change) change("SCRSAVE", parentWindow, 0, 0);
   FreeLibrary(mpr);
 }

@@ -137,8 +137,8 @@ class SaverFramework {
 
   std::int32_t mouseMoveBudget = kMouseMoveBudget;
   std::int32_t flipParity = 1;
-  TickExtender ticks;      // the 32-bit system tick as a 64-bit count
-  FrameClock frameClock;   // holds the last frame's tick
+  TickExtender ticks;     // the 32-bit system tick as a 64-bit count
+  FrameClock frameClock;  // holds the last frame's tick
   std::int32_t frameCounter = 0;
   std::int32_t framesPerSecond = 0;
   HBITMAP previewBitmap = nullptr;
@@ -178,9 +178,9 @@ class SaverFramework {
 
  private:
   bool shutdownDone_ = false;
-  bool loading_ = false;              // device creation and scene loading are under way
-  bool shutdownAfterLoading_ = false; // an exit came during loading
-  bool inFrameLoop_ = false;  // the main loop is running (presents before it are the loading screen)
+  bool loading_ = false;               // device creation and scene loading are under way
+  bool shutdownAfterLoading_ = false;  // an exit came during loading
+  bool inFrameLoop_ = false;           // the main loop is running (presents before it are the loading screen)
 };
 
 // The application object, set by the SaverFramework constructor.

@@ -54,9 +54,9 @@ HRESULT SaverFramework::CreateSaverWindows() {
       GetClientRect(parentWindow, &rect);
       const DWORD style = WS_CHILD | WS_VISIBLE;
       AdjustWindowRect(&rect, style, FALSE);
-      mainWindow = CreateWindowExA(0, kSaverWindowClass, kSaverWindowTitle, style, rect.left, rect.top,
-                                   rect.right - rect.left, rect.bottom - rect.top, parentWindow, nullptr, instance,
-                                   nullptr);
+      mainWindow =
+          CreateWindowExA(0, kSaverWindowClass, kSaverWindowTitle, style, rect.left, rect.top, rect.right - rect.left,
+                          rect.bottom - rect.top, parentWindow, nullptr, instance, nullptr);
       break;
     }
     case RunMode::FullScreen: {
@@ -77,13 +77,11 @@ HRESULT SaverFramework::CreateSaverWindows() {
       const DWORD style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
       AdjustWindowRect(&rect, style, FALSE);
       mainWindow = CreateWindowExA(0, kSaverWindowClass, kSaverWindowTitle, style, rect.left, rect.top,
-                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance,
-                                   nullptr);
+                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
       break;
     }
     case RunMode::Configure:
-    case RunMode::ChangePassword:
-      break;
+    case RunMode::ChangePassword: break;
   }
   if (!mainWindow) return E_FAIL;
   SetCursor(nullptr);
@@ -117,13 +115,10 @@ void PaintBitmap(HWND window, HBITMAP bitmap) {
 LRESULT SaverFramework::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      if (mode == RunMode::Preview)
-        previewBitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(IDR_BITMAP_PREVIEW));
+      if (mode == RunMode::Preview) previewBitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(IDR_BITMAP_PREVIEW));
       break;
     case WM_DESTROY:
-    case WM_CLOSE:
-      quitRequested = true;
-      return 1;
+    case WM_CLOSE: quitRequested = true; return 1;
     case WM_PAINT:
       if (mode == RunMode::Preview) {
         PaintBitmap(window, previewBitmap);
@@ -163,11 +158,8 @@ LRESULT SaverFramework::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_POWERBROADCAST:
       if (wParam == PBT_APMSUSPEND && !verifyPassword) return TryExit();
       break;
-    case WM_USER:
-      SetTimer(window, kPreviewWaitTimer, kPreviewWaitMs, nullptr);
-      break;
-    default:
-      break;
+    case WM_USER: SetTimer(window, kPreviewWaitTimer, kPreviewWaitMs, nullptr); break;
+    default: break;
   }
   return DefaultWindowProc(window, message, wParam, lParam);
 }

@@ -58,8 +58,18 @@ TEST(ArchiveIndexTest, FindsWhatTheWalkFinds) {
       BuildArchive({StoredFile("Solid\\One", {'1'}), StoredFile("Solid\\Two", {'2'})}, 0x0008),
       {0x52, 0x61, 0x72},  // cut inside the marker
   };
-  const char* names[] = {"Data/Orcs.dat", "DATA\\ORCS.DAT", "Meshes/Road.EMD", "Bad/Crc.bin", "Empty", "After/Sub",
-                         "Sub",           "x",              "Texture\\",       "",            "Solid/Two", "Solid\\One"};
+  const char* names[] = {"Data/Orcs.dat",
+                         "DATA\\ORCS.DAT",
+                         "Meshes/Road.EMD",
+                         "Bad/Crc.bin",
+                         "Empty",
+                         "After/Sub",
+                         "Sub",
+                         "x",
+                         "Texture\\",
+                         "",
+                         "Solid/Two",
+                         "Solid\\One"};
   for (const Bytes& bytes : archives) {
     MediaArchive archive;
     OpenMediaMemory(&archive, bytes.data(), std::uint32_t(bytes.size()));

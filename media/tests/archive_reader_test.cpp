@@ -59,12 +59,9 @@ TEST_P(NameRule, SeparatorsAndLetterCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, NameRule,
-                         ::testing::Values(NameCase{"Data\\Map.emp", true},
-                                           NameCase{"Data/Map.emp", true},
-                                           NameCase{"data\\MAP.EMP", true},
-                                           NameCase{"DATA_MAP.EMP", true},
-                                           NameCase{"Data/Map.em", false},
-                                           NameCase{"Map.emp", false},
+                         ::testing::Values(NameCase{"Data\\Map.emp", true}, NameCase{"Data/Map.emp", true},
+                                           NameCase{"data\\MAP.EMP", true}, NameCase{"DATA_MAP.EMP", true},
+                                           NameCase{"Data/Map.em", false}, NameCase{"Map.emp", false},
                                            NameCase{"", false}));
 
 TEST(Reader, FirstMatchWins) {
@@ -76,8 +73,7 @@ TEST(Reader, FirstMatchWins) {
 
 TEST(Reader, PasswordHasNoEffectOnPlainEntries) {
   std::string longPassword(1000, 'p');
-  for (const char* password : {static_cast<const char*>(nullptr), "", "QK", "QV R7P WM",
-                               longPassword.c_str()}) {
+  for (const char* password : {static_cast<const char*>(nullptr), "", "QK", "QV R7P WM", longPassword.c_str()}) {
     Result r = Extract(TwoEntryArchive(), "Data/Orcs.dat", password);
     ASSERT_EQ(r.ok, 1);
     EXPECT_EQ(r.data, kOrcs);
@@ -131,37 +127,43 @@ std::vector<FailureCase> FailureCases() {
   return {
       {"missing entry", [] { return BuildArchive({StoredFile("g", {'g'})}); }},
       {"damaged data crc", [] { return WithBlock([](TestBlock& b) { b.crc ^= 1; }); }},
-      {"stored data cut short", [] {
+      {"stored data cut short",
+       [] {
          Bytes a = WithBlock([](TestBlock&) {});
          a.pop_back();
          return a;
        }},
-      {"unpacked size beyond stored data", [] {
-         return WithBlock([](TestBlock& b) { b.unpackedSize += 1; });
-       }},
+      {"unpacked size beyond stored data", [] { return WithBlock([](TestBlock& b) { b.unpackedSize += 1; }); }},
       {"version 12", [] { return WithBlock([](TestBlock& b) { b.version = 12; }); }},
       {"version 21", [] { return WithBlock([](TestBlock& b) { b.version = 21; }); }},
-      {"sub-block ends the walk", [] {
+      {"sub-block ends the walk",
+       [] {
          TestBlock sub = StoredFile("s", {});
          sub.type = 0x77;
          return BuildArchive({sub, StoredFile("f", {'f'})});
        }},
-      {"header size below 7", [] {
+      {"header size below 7",
+       [] {
          Bytes a = WithBlock([](TestBlock&) {});
          a[20 + 5] = 6;
          a[20 + 6] = 0;
          return a;
        }},
-      {"old marker", [] {
+      {"old marker",
+       [] {
          Bytes a = WithBlock([](TestBlock&) {});
-         a[0] = 0x52; a[1] = 0x45; a[2] = 0x7E; a[3] = 0x5E;
+         a[0] = 0x52;
+         a[1] = 0x45;
+         a[2] = 0x7E;
+         a[3] = 0x5E;
          return a;
        }},
       {"not an archive", [] { return Bytes(100, 0x41); }},
-      {"shorter than the marker", [] { return Bytes{0x52, 0x61, 0x72}; }},
-      {"shorter than the main header", [] {
-         return Bytes{0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00, 0, 0, 0x73};
+      {"shorter than the marker",
+       [] {
+         return Bytes{0x52, 0x61, 0x72};
        }},
+      {"shorter than the main header", [] { return Bytes{0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00, 0, 0, 0x73}; }},
   };
 }
 
@@ -173,13 +175,12 @@ TEST_P(ReaderFailure, ReturnsNothing) {
   EXPECT_TRUE(r.nullOnFailure);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reader, ReaderFailure, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& info) {
-                           std::string s = info.param.label;
-                           for (auto& ch : s)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Reader, ReaderFailure, ::testing::ValuesIn(FailureCases()), [](const auto& info) {
+  std::string s = info.param.label;
+  for (auto& ch : s)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return s;
+});
 
 TEST(Reader, MissingResourceFailsEveryExtraction) {
   MediaArchive archive;

@@ -38,8 +38,7 @@ inline TestBlock PackedFile(const std::string& name, const std::vector<std::uint
   return b;
 }
 
-inline std::vector<std::uint8_t> BuildArchive(const std::vector<TestBlock>& blocks,
-                                              std::uint16_t archiveFlags = 0) {
+inline std::vector<std::uint8_t> BuildArchive(const std::vector<TestBlock>& blocks, std::uint16_t archiveFlags = 0) {
   std::vector<std::uint8_t> out = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
   auto put16 = [&](std::uint32_t v) {
     out.push_back(std::uint8_t(v));

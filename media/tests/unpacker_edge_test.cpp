@@ -39,54 +39,122 @@ Bytes Repeat(Bytes head, std::uint8_t value, std::size_t count) {
 
 std::vector<StreamCase> LzCases() {
   return {
-      {"literals", [](StreamWriter& w) { w.Main('h'); w.Main('i'); }, {'h', 'i'}},
+      {"literals",
+       [](StreamWriter& w) {
+         w.Main('h');
+         w.Main('i');
+       },
+       {'h', 'i'}},
       // Distance 1 (slot 0), length 10 (slot 7): a run copied from itself.
-      {"overlapping match", [](StreamWriter& w) {
-         w.Main('X'); w.Main(270 + 7); w.Dist(0);
-       }, Repeat({'X'}, 'X', 10)},
+      {"overlapping match",
+       [](StreamWriter& w) {
+         w.Main('X');
+         w.Main(270 + 7);
+         w.Dist(0);
+       },
+       Repeat({'X'}, 'X', 10)},
       // Distance = base + 1 + extra. 0x2000 is slot 25 (base 6144, 11 bits): length 3 + 1.
-      {"bonus at 0x2000", [](StreamWriter& w) {
-         w.Main('A'); w.Main(270); w.Dist(25); w.Bits(0x2000 - 1 - 6144, 11);
-       }, Repeat({'A'}, 0, 4)},
-      {"no bonus below 0x2000", [](StreamWriter& w) {
-         w.Main('A'); w.Main(270); w.Dist(25); w.Bits(0x1FFF - 1 - 6144, 11);
-       }, Repeat({'A'}, 0, 3)},
+      {"bonus at 0x2000",
+       [](StreamWriter& w) {
+         w.Main('A');
+         w.Main(270);
+         w.Dist(25);
+         w.Bits(0x2000 - 1 - 6144, 11);
+       },
+       Repeat({'A'}, 0, 4)},
+      {"no bonus below 0x2000",
+       [](StreamWriter& w) {
+         w.Main('A');
+         w.Main(270);
+         w.Dist(25);
+         w.Bits(0x1FFF - 1 - 6144, 11);
+       },
+       Repeat({'A'}, 0, 3)},
       // 0x40000 is slot 35 (base 196608, 16 bits): length 3 + 2.
-      {"bonus at 0x40000", [](StreamWriter& w) {
-         w.Main('A'); w.Main(270); w.Dist(35); w.Bits(0x40000 - 1 - 196608, 16);
-       }, Repeat({'A'}, 0, 5)},
-      {"one bonus below 0x40000", [](StreamWriter& w) {
-         w.Main('A'); w.Main(270); w.Dist(35); w.Bits(0x3FFFF - 1 - 196608, 16);
-       }, Repeat({'A'}, 0, 4)},
+      {"bonus at 0x40000",
+       [](StreamWriter& w) {
+         w.Main('A');
+         w.Main(270);
+         w.Dist(35);
+         w.Bits(0x40000 - 1 - 196608, 16);
+       },
+       Repeat({'A'}, 0, 5)},
+      {"one bonus below 0x40000",
+       [](StreamWriter& w) {
+         w.Main('A');
+         w.Main(270);
+         w.Dist(35);
+         w.Bits(0x3FFFF - 1 - 196608, 16);
+       },
+       Repeat({'A'}, 0, 4)},
       // Symbol 256 repeats the last match: 'ab', then distance 2 length 4, then once more.
-      {"symbol 256", [](StreamWriter& w) {
-         w.Main('a'); w.Main('b'); w.Main(270 + 1); w.Dist(1); w.Main(256);
-       }, {'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b'}},
+      {"symbol 256",
+       [](StreamWriter& w) {
+         w.Main('a');
+         w.Main('b');
+         w.Main(270 + 1);
+         w.Dist(1);
+         w.Main(256);
+       },
+       {'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b'}},
       // Repeat distance 257 (the most recent distance) with repeat length slot 1: 2 + 1 = 3.
-      {"repeat distance", [](StreamWriter& w) {
-         w.Main('a'); w.Main('b'); w.Main('c'); w.Main(270); w.Dist(2);
-         w.Main('z'); w.Main(257); w.Repeat(1);
-       }, {'a', 'b', 'c', 'a', 'b', 'c', 'z', 'b', 'c', 'z'}},
+      {"repeat distance",
+       [](StreamWriter& w) {
+         w.Main('a');
+         w.Main('b');
+         w.Main('c');
+         w.Main(270);
+         w.Dist(2);
+         w.Main('z');
+         w.Main(257);
+         w.Repeat(1);
+       },
+       {'a', 'b', 'c', 'a', 'b', 'c', 'z', 'b', 'c', 'z'}},
       // An older distance (258 = second most recent) after two matches.
-      {"older repeat distance", [](StreamWriter& w) {
-         w.Main('a'); w.Main('b'); w.Main('c');
-         w.Main(270); w.Dist(2);     // distance 3, length 3: abc
-         w.Main(261); w.Bits(0, 2);  // distance 1, length 2: cc
-         w.Main(258); w.Repeat(0);   // distance 3 again, length 2: cc
-       }, {'a', 'b', 'c', 'a', 'b', 'c', 'c', 'c', 'c', 'c'}},
+      {"older repeat distance",
+       [](StreamWriter& w) {
+         w.Main('a');
+         w.Main('b');
+         w.Main('c');
+         w.Main(270);
+         w.Dist(2);  // distance 3, length 3: abc
+         w.Main(261);
+         w.Bits(0, 2);  // distance 1, length 2: cc
+         w.Main(258);
+         w.Repeat(0);  // distance 3 again, length 2: cc
+       },
+       {'a', 'b', 'c', 'a', 'b', 'c', 'c', 'c', 'c', 'c'}},
       // Repeat distance of 0x101: one more byte (2 + 1), from the zeroed window.
-      {"repeat bonus at 0x101", [](StreamWriter& w) {
-         w.Main('a'); w.Main(270); w.Dist(16); w.Bits(0, 7);  // distance 257, length 3
-         w.Main(257); w.Repeat(0);                            // distance 257, length 2 + 1
-       }, Repeat({'a'}, 0, 6)},
+      {"repeat bonus at 0x101",
+       [](StreamWriter& w) {
+         w.Main('a');
+         w.Main(270);
+         w.Dist(16);
+         w.Bits(0, 7);  // distance 257, length 3
+         w.Main(257);
+         w.Repeat(0);  // distance 257, length 2 + 1
+       },
+       Repeat({'a'}, 0, 6)},
       // Short distances: 261 (base 0, 2 bits) and 268 (base 192, 6 bits), length 2 each.
-      {"short distances", [](StreamWriter& w) {
-         w.Main('p'); w.Main('q'); w.Main(261); w.Bits(1, 2); w.Main(268); w.Bits(63, 6);
-       }, {'p', 'q', 'p', 'q', 0, 0}},
+      {"short distances",
+       [](StreamWriter& w) {
+         w.Main('p');
+         w.Main('q');
+         w.Main(261);
+         w.Bits(1, 2);
+         w.Main(268);
+         w.Bits(63, 6);
+       },
+       {'p', 'q', 'p', 'q', 0, 0}},
       // A longest match: slot 27 with 5 extra bits all set is 224 + 31 + 3 = 258.
-      {"longest match", [](StreamWriter& w) {
-         w.Main('m'); w.Main(270 + 27); w.Bits(31, 5); w.Dist(0);
-       }, Repeat({'m'}, 'm', 258)},
+      {"longest match",
+       [](StreamWriter& w) {
+         w.Main('m');
+         w.Main(270 + 27);
+         w.Bits(31, 5);
+         w.Dist(0);
+       },
+       Repeat({'m'}, 'm', 258)},
   };
 }
 
@@ -102,13 +170,12 @@ TEST_P(LzStream, DecodesToExpectedBytes) {
   EXPECT_EQ(out, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Decoder, LzStream, ::testing::ValuesIn(LzCases()),
-                         [](const auto& info) {
-                           std::string s = info.param.label;
-                           for (auto& ch : s)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Decoder, LzStream, ::testing::ValuesIn(LzCases()), [](const auto& info) {
+  std::string s = info.param.label;
+  for (auto& ch : s)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return s;
+});
 
 TEST(LzStream, DeltaAndPlainTableSets) {
   // Plain set, then a delta set that shortens literal 'x' to 1 bit (delta 8 from 9 is -8: 1),

@@ -176,7 +176,7 @@ TEST(CameraPlayer, UnplayableTracksLeaveThePlayerWhereItIs) {
   desc.tracks.push_back(Line(2, 0.0f, 1.0f));  // every segment of length 0
   for (EvdKeyDesc& k : desc.tracks[0].keys) k.position = {0, 0, 0};
   desc.tracks.push_back(Line(1, 10.0f, 1.0f));
-  desc.tracks[1].keys.resize(3);               // no segment
+  desc.tracks[1].keys.resize(3);  // no segment
   auto p = Player(desc);
   for (int t : {0, 1, 2, -1}) {
     p->StartTrack(1, 0);

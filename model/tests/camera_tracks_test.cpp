@@ -90,9 +90,8 @@ TEST_P(CameraTrackSegments, CountIsKeysMinusOneOverThree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraTrackSegments,
-                         ::testing::Values(SegmentCase{0, 0}, SegmentCase{1, 0}, SegmentCase{2, 0},
-                                           SegmentCase{4, 1}, SegmentCase{5, 1}, SegmentCase{7, 2},
-                                           SegmentCase{13, 4}));
+                         ::testing::Values(SegmentCase{0, 0}, SegmentCase{1, 0}, SegmentCase{2, 0}, SegmentCase{4, 1},
+                                           SegmentCase{5, 1}, SegmentCase{7, 2}, SegmentCase{13, 4}));
 
 TEST(CameraTracks, StraightSegmentMeasuresItsLength) {
   EvdFileDesc desc;
@@ -152,8 +151,7 @@ TEST(CameraTracks, EveryTruncationFails) {
   desc.tracks[0].keys[3].hasTarget = 1;
   const std::vector<std::uint8_t> bytes = EvdBytes(desc);
   auto set = std::make_unique<CameraTrackSet>();
-  for (std::size_t n = 0; n < bytes.size(); ++n)
-    ASSERT_EQ(set->LoadTracks(nullptr, bytes.data(), n), E_FAIL) << n;
+  for (std::size_t n = 0; n < bytes.size(); ++n) ASSERT_EQ(set->LoadTracks(nullptr, bytes.data(), n), E_FAIL) << n;
   EXPECT_EQ(set->trackCount, 0);
 }
 

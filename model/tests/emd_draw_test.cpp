@@ -52,8 +52,7 @@ class DrawTest : public ::testing::Test {
 
   std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> AlphaStateLog() const {
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> out;
-    for (const skv::RenderStateChange& c : device->RenderStateLog())
-      out.emplace_back(c.state, c.value);
+    for (const skv::RenderStateChange& c : device->RenderStateLog()) out.emplace_back(c.state, c.value);
     return out;
   }
 
@@ -91,8 +90,10 @@ TEST_F(DrawTest, OnePassStatesAndDrawCalls) {
   Load(TwoPassModel());
   mesh->Draw(device.Get(), inside);
   using S = std::pair<D3DRENDERSTATETYPE, DWORD>;
-  const std::vector<S> expected = {{D3DRS_ALPHATESTENABLE, TRUE}, {D3DRS_ALPHAREF, 50},
-                                   {D3DRS_ALPHATESTENABLE, FALSE}, {D3DRS_ALPHABLENDENABLE, FALSE},
+  const std::vector<S> expected = {{D3DRS_ALPHATESTENABLE, TRUE},
+                                   {D3DRS_ALPHAREF, 50},
+                                   {D3DRS_ALPHATESTENABLE, FALSE},
+                                   {D3DRS_ALPHABLENDENABLE, FALSE},
                                    {D3DRS_DESTBLEND, D3DBLEND_ONE}};
   EXPECT_EQ(AlphaStateLog(), expected);
   const auto& draws = device->Draws();
@@ -122,10 +123,14 @@ TEST_F(DrawTest, BlendOnWrapsBothPasses) {
   mesh->blendOn = true;
   mesh->Draw(device.Get(), inside);
   using S = std::pair<D3DRENDERSTATETYPE, DWORD>;
-  const std::vector<S> expected = {{D3DRS_ALPHABLENDENABLE, TRUE},  {D3DRS_ALPHABLENDENABLE, FALSE},
-                                   {D3DRS_ALPHABLENDENABLE, TRUE},  {D3DRS_ALPHATESTENABLE, TRUE},
-                                   {D3DRS_ALPHAREF, 50},            {D3DRS_ALPHATESTENABLE, FALSE},
-                                   {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_DESTBLEND, D3DBLEND_ONE}};
+  const std::vector<S> expected = {{D3DRS_ALPHABLENDENABLE, TRUE},
+                                   {D3DRS_ALPHABLENDENABLE, FALSE},
+                                   {D3DRS_ALPHABLENDENABLE, TRUE},
+                                   {D3DRS_ALPHATESTENABLE, TRUE},
+                                   {D3DRS_ALPHAREF, 50},
+                                   {D3DRS_ALPHATESTENABLE, FALSE},
+                                   {D3DRS_ALPHABLENDENABLE, FALSE},
+                                   {D3DRS_DESTBLEND, D3DBLEND_ONE}};
   EXPECT_EQ(AlphaStateLog(), expected);
   EXPECT_EQ(device->Draws()[0].state.RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(TRUE));
 }

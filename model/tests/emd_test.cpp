@@ -113,18 +113,17 @@ TEST_P(EmdWelding, CountsDistinctCorners) {
   EXPECT_EQ(mesh.objects[0].vertexCount, c.expectedVertices);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EmdWelding,
-    ::testing::Values(WeldCase{"shared", {0, 0, 0}, {0, 0, 0}, 4},
-                      WeldCase{"second normal on position 0", {1, 0, 0}, {0, 0, 0}, 5},
-                      WeldCase{"second coordinates on position 2", {0, 0, 0}, {0, 1, 0}, 5},
-                      WeldCase{"both split", {1, 1, 0}, {0, 0, 1}, 6}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, EmdWelding,
+                         ::testing::Values(WeldCase{"shared", {0, 0, 0}, {0, 0, 0}, 4},
+                                           WeldCase{"second normal on position 0", {1, 0, 0}, {0, 0, 0}, 5},
+                                           WeldCase{"second coordinates on position 2", {0, 0, 0}, {0, 1, 0}, 5},
+                                           WeldCase{"both split", {1, 1, 0}, {0, 0, 1}, 6}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 TEST(Emd, VerticesAreNumberedPositionByPosition) {
   EmdFileDesc desc;
@@ -297,43 +296,45 @@ EmdFaceGroupDesc& Group(EmdFileDesc& d) { return d.objects[0].faceGroups[0]; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EmdRejects,
-    ::testing::Values(
-        CorruptCase{"position_index_past_end", [](EmdFileDesc& d) { Group(d).positions[3][1] = 8; }},
-        CorruptCase{"negative_position_index", [](EmdFileDesc& d) { Group(d).positions[0][0] = -1; }},
-        CorruptCase{"normal_index_past_list", [](EmdFileDesc& d) { Group(d).normals[5][2] = 1; }},
-        CorruptCase{"coordinate_index_past_set", [](EmdFileDesc& d) { Group(d).coords[0][7][0] = 1; }},
-        CorruptCase{"group_without_the_sets_its_positions_use", [](EmdFileDesc& d) { Group(d).coords.clear(); }},
-        CorruptCase{"material_index_past_table", [](EmdFileDesc& d) { Group(d).material = 1; }},
-        CorruptCase{"material_index_below_none", [](EmdFileDesc& d) { Group(d).material = -2; }},
-        CorruptCase{"influence_bone_past_skeleton",
-                    [](EmdFileDesc& d) { Box(d).positions[2].influences.push_back({1, 1.0f, {}}); }},
-        CorruptCase{"normal_influence_bone_negative",
-                    [](EmdFileDesc& d) {
-                      Box(d).positions[2].influences.push_back({0, 1.0f, {}});
-                      Box(d).positions[2].normals[0].influences.push_back({-3, 1.0f, {}});
-                    }},
-        CorruptCase{"too_many_vertices",
-                    [](EmdFileDesc& d) {
-                      // 255 positions with 256 distinct corners and one with 257: 65537 vertices.
-                      EmdObjectDesc obj;
-                      obj.name = "big";
-                      EmdPositionDesc pos = Position({0, 0, 0});
-                      pos.normals.resize(257, EmdNormalDesc{{0, 1, 0}, {}});
-                      obj.positions.assign(257, pos);
-                      EmdFaceGroupDesc g;
-                      for (int p = 0; p + 2 < 257; p += 3)
-                        for (int n = 0; n < 256; ++n) {
-                          g.positions.push_back({p, p + 1, p + 2});
-                          g.normals.push_back({n, n, n});
-                        }
-                      for (int n = 0; n < 257; ++n) {
-                        g.positions.push_back({256, 0, 1});
-                        g.normals.push_back({n, 0, 0});
-                      }
-                      g.coords = {std::vector<Index3>(g.positions.size(), Index3{0, 0, 0})};
-                      obj.faceGroups = {g};
-                      d.objects.push_back(obj);
-                    }}),
+    ::testing::Values(CorruptCase{"position_index_past_end", [](EmdFileDesc& d) { Group(d).positions[3][1] = 8; }},
+                      CorruptCase{"negative_position_index", [](EmdFileDesc& d) { Group(d).positions[0][0] = -1; }},
+                      CorruptCase{"normal_index_past_list", [](EmdFileDesc& d) { Group(d).normals[5][2] = 1; }},
+                      CorruptCase{"coordinate_index_past_set", [](EmdFileDesc& d) { Group(d).coords[0][7][0] = 1; }},
+                      CorruptCase{"group_without_the_sets_its_positions_use",
+                                  [](EmdFileDesc& d) { Group(d).coords.clear(); }},
+                      CorruptCase{"material_index_past_table", [](EmdFileDesc& d) { Group(d).material = 1; }},
+                      CorruptCase{"material_index_below_none", [](EmdFileDesc& d) { Group(d).material = -2; }},
+                      CorruptCase{"influence_bone_past_skeleton",
+                                  [](EmdFileDesc& d) {
+                                    Box(d).positions[2].influences.push_back({1, 1.0f, {}});
+                                  }},
+                      CorruptCase{"normal_influence_bone_negative",
+                                  [](EmdFileDesc& d) {
+                                    Box(d).positions[2].influences.push_back({0, 1.0f, {}});
+                                    Box(d).positions[2].normals[0].influences.push_back({-3, 1.0f, {}});
+                                  }},
+                      CorruptCase{"too_many_vertices",
+                                  [](EmdFileDesc& d) {
+                                    // 255 positions with 256 distinct corners and one with 257: 65537 vertices.
+                                    EmdObjectDesc obj;
+                                    obj.name = "big";
+                                    EmdPositionDesc pos = Position({0, 0, 0});
+                                    pos.normals.resize(257, EmdNormalDesc{{0, 1, 0}, {}});
+                                    obj.positions.assign(257, pos);
+                                    EmdFaceGroupDesc g;
+                                    for (int p = 0; p + 2 < 257; p += 3)
+                                      for (int n = 0; n < 256; ++n) {
+                                        g.positions.push_back({p, p + 1, p + 2});
+                                        g.normals.push_back({n, n, n});
+                                      }
+                                    for (int n = 0; n < 257; ++n) {
+                                      g.positions.push_back({256, 0, 1});
+                                      g.normals.push_back({n, 0, 0});
+                                    }
+                                    g.coords = {std::vector<Index3>(g.positions.size(), Index3{0, 0, 0})};
+                                    obj.faceGroups = {g};
+                                    d.objects.push_back(obj);
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every format reads its floats through the same reader: one that is not finite refuses the

@@ -142,7 +142,11 @@ TEST(Esa, WeightedSkinningSumsTheBoneTransforms) {
   for (EmdBone& b : mesh.bones) D3DXMatrixIdentity(&b.matrix);
   mesh.bones[2].matrix._41 = 10.0f;
   D3DXMATRIX& r = mesh.bones[3].matrix;
-  r._11 = 0; r._12 = 1; r._21 = -1; r._22 = 0; r._43 = 4.0f;
+  r._11 = 0;
+  r._12 = 1;
+  r._21 = -1;
+  r._22 = 0;
+  r._43 = 4.0f;
 
   std::vector<MeshVertex> v(static_cast<std::size_t>(mesh.objects[0].vertexCount));
   WriteBindVertices(mesh.objects[0], v.data());

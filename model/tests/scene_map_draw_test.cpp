@@ -166,9 +166,7 @@ TEST_F(MapDrawTest, TrackFollowerWithKeepHeightStaysAtItsOwnY) {
   const D3DXVECTOR3 eye = map->placements[0].eye;
   EXPECT_GT(eye.x, 5.0f);
   // Where the box centre (0, 5, 0) lands.
-  auto centre = [](const D3DMATRIX& w) {
-    return D3DXVECTOR3(5 * w._21 + w._41, 5 * w._22 + w._42, 5 * w._23 + w._43);
-  };
+  auto centre = [](const D3DMATRIX& w) { return D3DXVECTOR3(5 * w._21 + w._41, 5 * w._22 + w._42, 5 * w._23 + w._43); };
   const D3DXVECTOR3 kept = centre(device->Draws()[0].state.Transform(D3DTS_WORLD));
   const D3DXVECTOR3 follows = centre(device->Draws()[1].state.Transform(D3DTS_WORLD));
   EXPECT_NEAR(kept.x, eye.x - 1.0f, 1e-4);

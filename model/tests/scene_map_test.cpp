@@ -134,7 +134,8 @@ TEST(SceneMap, RejectsFilesBeyondItsTablesOrIndices) {
   Put32(bad.back(), placementsAt + 4 + 129, 2);  // first placement's mesh index
   bad.push_back(good);
   Put32(bad.back(), placementsAt + 4 + 129, 0xFFFFFFFF);
-  for (std::size_t n = 0; n < good.size(); ++n) bad.push_back(std::vector<std::uint8_t>(good.begin(), good.begin() + n));
+  for (std::size_t n = 0; n < good.size(); ++n)
+    bad.push_back(std::vector<std::uint8_t>(good.begin(), good.begin() + n));
   for (const auto& bytes : bad) {
     auto map = std::make_unique<SceneMap>();
     EXPECT_FALSE(ParseMap(bytes.data(), bytes.size(), *map));
@@ -165,7 +166,7 @@ TEST(SceneMap, MissingModelStaysEmptyButItsTexturesAreLookedUp) {
 
 TEST(SceneMap, UpdateAdvancesEachPlacementsOwnClock) {
   auto m = Load(TwoMeshMap(), Assets());
-  m->map->UpdateMap(0.3f);  // 30 ms, times the speed factor 2
+  m->map->UpdateMap(0.3f);                          // 30 ms, times the speed factor 2
   EXPECT_EQ(m->map->placements[0].animTime, 0.0f);  // unanimated mesh
   EXPECT_FLOAT_EQ(m->map->placements[1].animTime, 60.0f);
   m->map->UpdateMap(0.3f);

@@ -63,13 +63,11 @@ typedef DWORD(BASS_CALL* BassGetVolumeProc)();
 typedef BOOL(BASS_CALL* BassSetVolumeProc)(DWORD volume);
 typedef BOOL(BASS_CALL* BassSet3DFactorsProc)(float distf, float rollf, float doppf);
 typedef void(BASS_CALL* BassApply3DProc)();
-typedef HSTREAM(BASS_CALL* BassStreamCreateFileProc)(BOOL mem, void* file, DWORD offset, DWORD length,
-                                                      DWORD flags);
+typedef HSTREAM(BASS_CALL* BassStreamCreateFileProc)(BOOL mem, void* file, DWORD offset, DWORD length, DWORD flags);
 typedef void(BASS_CALL* BassStreamFreeProc)(HSTREAM handle);
 typedef BOOL(BASS_CALL* BassChannelPlayProc)(DWORD handle, BOOL restart);
 typedef BOOL(BASS_CALL* BassChannelSetFlagsProc)(DWORD handle, DWORD flags);
-typedef HSYNC(BASS_CALL* BassChannelSetSyncProc)(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc,
-                                                  DWORD user);
+typedef HSYNC(BASS_CALL* BassChannelSetSyncProc)(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, DWORD user);
 
 extern "C" {
 DWORD BASS_CALL BASS_ErrorGetCode();

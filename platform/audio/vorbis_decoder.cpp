@@ -11,7 +11,7 @@ constexpr uint32_t kChunkFrames = 1024;
 // The decoder works inside one fixed arena per stream: no allocation outside it, so nothing can
 // leak when damaged headers abort the set-up half way. 44.1 kHz stereo streams need ~200 KB.
 constexpr size_t kArenaBytes = 1 << 20;
-}
+}  // namespace
 
 VorbisDecoder::~VorbisDecoder() {
   if (vorbis_) stb_vorbis_close(vorbis_);

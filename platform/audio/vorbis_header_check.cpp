@@ -14,7 +14,8 @@ uint32_t Read32(const unsigned char* p) {
 
 // Collects the first `count` packets of the first logical stream from the Ogg pages. False when
 // the pages end (or break) before the last of them is complete.
-bool ReadPackets(const unsigned char* data, size_t length, size_t count, std::vector<std::vector<unsigned char>>& packets) {
+bool ReadPackets(const unsigned char* data, size_t length, size_t count,
+                 std::vector<std::vector<unsigned char>>& packets) {
   packets.assign(1, {});
   size_t at = 0;
   while (at + kPageHeaderBytes <= length) {

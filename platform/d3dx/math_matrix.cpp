@@ -223,24 +223,24 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const 
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT aspect, FLOAT zn, FLOAT zf) {
   const FLOAT yScale = 1.0f / std::tan(fovy / 2.0f);
   const FLOAT xScale = yScale / aspect;
-  *pOut = D3DXMATRIX(xScale, 0.0f, 0.0f, 0.0f,  //
-                     0.0f, yScale, 0.0f, 0.0f,  //
+  *pOut = D3DXMATRIX(xScale, 0.0f, 0.0f, 0.0f,          //
+                     0.0f, yScale, 0.0f, 0.0f,          //
                      0.0f, 0.0f, zf / (zf - zn), 1.0f,  //
                      0.0f, 0.0f, -zn * zf / (zf - zn), 0.0f);
   return pOut;
 }
 
 D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf) {
-  *pOut = D3DXMATRIX(2.0f / w, 0.0f, 0.0f, 0.0f,  //
-                     0.0f, 2.0f / h, 0.0f, 0.0f,  //
+  *pOut = D3DXMATRIX(2.0f / w, 0.0f, 0.0f, 0.0f,          //
+                     0.0f, 2.0f / h, 0.0f, 0.0f,          //
                      0.0f, 0.0f, 1.0f / (zf - zn), 0.0f,  //
                      0.0f, 0.0f, zn / (zn - zf), 1.0f);
   return pOut;
 }
 
 D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* pOut, FLOAT l, FLOAT r, FLOAT b, FLOAT t, FLOAT zn, FLOAT zf) {
-  *pOut = D3DXMATRIX(2.0f / (r - l), 0.0f, 0.0f, 0.0f,  //
-                     0.0f, 2.0f / (t - b), 0.0f, 0.0f,  //
+  *pOut = D3DXMATRIX(2.0f / (r - l), 0.0f, 0.0f, 0.0f,    //
+                     0.0f, 2.0f / (t - b), 0.0f, 0.0f,    //
                      0.0f, 0.0f, 1.0f / (zf - zn), 0.0f,  //
                      (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1.0f);
   return pOut;

@@ -39,9 +39,7 @@ UINT PackPixel(const BYTE* p, D3DFORMAT format, BYTE* out, LuminanceFrom luminan
     case D3DFMT_A1R5G5B5:
       v = (a >= 128 ? 0x8000u : 0u) | (Narrow(r, 5) << 10) | (Narrow(g, 5) << 5) | Narrow(b, 5);
       break;
-    case D3DFMT_A4R4G4B4:
-      v = (Narrow(a, 4) << 12) | (Narrow(r, 4) << 8) | (Narrow(g, 4) << 4) | Narrow(b, 4);
-      break;
+    case D3DFMT_A4R4G4B4: v = (Narrow(a, 4) << 12) | (Narrow(r, 4) << 8) | (Narrow(g, 4) << 4) | Narrow(b, 4); break;
     case D3DFMT_X4R4G4B4: v = 0xf000u | (Narrow(r, 4) << 8) | (Narrow(g, 4) << 4) | Narrow(b, 4); break;
     case D3DFMT_L8: out[0] = l; return 1;
     case D3DFMT_A8: out[0] = a; return 1;
@@ -127,7 +125,8 @@ void PackBlock(BYTE block[64], D3DFORMAT format, BYTE* out) {
   const bool premultiplied = format == D3DFMT_DXT2 || format == D3DFMT_DXT4;
   if (premultiplied) {
     for (int i = 0; i < 16; ++i)
-      for (int c = 0; c < 3; ++c) block[i * 4 + c] = static_cast<BYTE>((block[i * 4 + c] * block[i * 4 + 3] + 127) / 255);
+      for (int c = 0; c < 3; ++c)
+        block[i * 4 + c] = static_cast<BYTE>((block[i * 4 + c] * block[i * 4 + 3] + 127) / 255);
   }
   switch (format) {
     case D3DFMT_DXT1: PackDxt1Block(block, out); break;

@@ -18,11 +18,11 @@
 namespace skv::d3dx {
 
 struct AssembledShader {
-    std::vector<uint32_t> tokens;     // version token .. end token; empty on failure
-    std::vector<uint32_t> constants;  // vs.1.1 `def`s as D3DVSD_CONST declaration tokens
-    std::string errors;               // "line N: message\n" per error; empty on success
+  std::vector<uint32_t> tokens;     // version token .. end token; empty on failure
+  std::vector<uint32_t> constants;  // vs.1.1 `def`s as D3DVSD_CONST declaration tokens
+  std::string errors;               // "line N: message\n" per error; empty on success
 
-    bool Succeeded() const { return errors.empty(); }
+  bool Succeeded() const { return errors.empty(); }
 };
 
 AssembledShader AssembleShaderText(std::string_view source);

@@ -11,22 +11,22 @@
 namespace skv::d3dx::detail {
 
 class Diagnostics {
-public:
-    void Error(int line, std::string_view message);
-    bool Any() const { return !text_.empty(); }
-    const std::string& Text() const { return text_; }
+ public:
+  void Error(int line, std::string_view message);
+  bool Any() const { return !text_.empty(); }
+  const std::string& Text() const { return text_; }
 
-private:
-    std::string text_;
+ private:
+  std::string text_;
 };
 
 // One instruction of the source, lower-cased. `word` is the opcode with its instruction modifiers
 // ("add_x2_sat"); operands have their white space removed.
 struct Statement {
-    int line = 0;
-    bool coissue = false;  // the line started with '+'
-    std::string word;
-    std::vector<std::string> operands;
+  int line = 0;
+  bool coissue = false;  // the line started with '+'
+  std::string word;
+  std::vector<std::string> operands;
 };
 
 // Splits the text into statements: one per line, comments (';' and "//") removed, empty lines
@@ -34,47 +34,47 @@ struct Statement {
 std::vector<Statement> SplitStatements(std::string_view source);
 
 enum class RegisterFile {
-    Temp,          // r
-    Input,         // v
-    Const,         // c
-    Address,       // a0
-    Texture,       // t
-    Position,      // oPos
-    Fog,           // oFog
-    PointSize,     // oPts
-    ColorOut,      // oD
-    TexCoordOut,   // oT
+  Temp,         // r
+  Input,        // v
+  Const,        // c
+  Address,      // a0
+  Texture,      // t
+  Position,     // oPos
+  Fog,          // oFog
+  PointSize,    // oPts
+  ColorOut,     // oD
+  TexCoordOut,  // oT
 };
 
 struct Register {
-    RegisterFile file = RegisterFile::Temp;
-    unsigned index = 0;
-    bool relative = false;  // c[a0.x + index]
+  RegisterFile file = RegisterFile::Temp;
+  unsigned index = 0;
+  bool relative = false;  // c[a0.x + index]
 
-    bool operator==(const Register&) const = default;
+  bool operator==(const Register&) const = default;
 };
 
 // Suffix modifiers of a source operand ("_bias", "_dz" ...).
 enum class SourceSuffix { None, Bias, Bx2, X2, DivideZ, DivideW };
 
 struct SourceOperand {
-    Register reg;
-    bool negate = false;      // leading '-'
-    bool complement = false;  // leading "1-"
-    SourceSuffix suffix = SourceSuffix::None;
-    bool hasSwizzle = false;
-    unsigned swizzleLength = 0;      // components written in the source (1-4)
-    uint32_t components[4] = {0, 1, 2, 3};  // after repeating the last one
-    std::string swizzleText;
+  Register reg;
+  bool negate = false;      // leading '-'
+  bool complement = false;  // leading "1-"
+  SourceSuffix suffix = SourceSuffix::None;
+  bool hasSwizzle = false;
+  unsigned swizzleLength = 0;             // components written in the source (1-4)
+  uint32_t components[4] = {0, 1, 2, 3};  // after repeating the last one
+  std::string swizzleText;
 
-    uint32_t SwizzleBits() const;
-    bool IsReplicate() const;  // all four channels read the same component
+  uint32_t SwizzleBits() const;
+  bool IsReplicate() const;  // all four channels read the same component
 };
 
 struct DestOperand {
-    Register reg;
-    bool hasMask = false;
-    uint32_t mask = 0xF;  // bit 0 x/r .. bit 3 w/a
+  Register reg;
+  bool hasMask = false;
+  uint32_t mask = 0xF;  // bit 0 x/r .. bit 3 w/a
 };
 
 // Parse one operand; on failure returns false and sets `error`.
@@ -84,10 +84,10 @@ bool ParseFloat(std::string_view text, float& out);
 
 // Opcode and instruction modifiers of a statement word: "add_x2_sat" -> "add", shift 1, saturate.
 struct InstructionName {
-    std::string opcode;
-    int shift = 0;
-    bool saturate = false;
-    bool hasModifiers = false;
+  std::string opcode;
+  int shift = 0;
+  bool saturate = false;
+  bool hasModifiers = false;
 };
 bool ParseInstructionName(std::string_view word, InstructionName& out, std::string& error);
 

@@ -14,21 +14,21 @@ namespace skv::d3dx::testing {
 using Vec4 = std::array<float, 4>;
 
 struct VertexMachine {
-    Vec4 input[16] = {};
-    Vec4 constant[96] = {};
-    Vec4 temp[12] = {};
-    Vec4 position = {};
-    Vec4 color[2] = {};
-    Vec4 texCoord[8] = {};
+  Vec4 input[16] = {};
+  Vec4 constant[96] = {};
+  Vec4 temp[12] = {};
+  Vec4 position = {};
+  Vec4 color[2] = {};
+  Vec4 texCoord[8] = {};
 };
 
 struct PixelMachine {
-    Vec4 texCoord[6] = {};
-    Vec4 color[2] = {};
-    Vec4 constant[8] = {};
-    Vec4 temp[6] = {};
-    // Texture lookup on a stage at the given coordinates.
-    std::function<Vec4(int stage, const Vec4& coord)> sample;
+  Vec4 texCoord[6] = {};
+  Vec4 color[2] = {};
+  Vec4 constant[8] = {};
+  Vec4 temp[6] = {};
+  // Texture lookup on a stage at the given coordinates.
+  std::function<Vec4(int stage, const Vec4& coord)> sample;
 };
 
 // Both return false on a token they do not know.

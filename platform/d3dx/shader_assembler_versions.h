@@ -15,10 +15,10 @@ void AssemblePixelShader14(const std::vector<Statement>& body, Diagnostics& diag
 
 // Bits of the components a source reads, given which channels of it the instruction uses.
 inline uint32_t ComponentsRead(const SourceOperand& src, uint32_t channels) {
-    uint32_t read = 0;
-    for (int c = 0; c < 4; ++c)
-        if (channels & (1u << c)) read |= 1u << src.components[c];
-    return read;
+  uint32_t read = 0;
+  for (int c = 0; c < 4; ++c)
+    if (channels & (1u << c)) read |= 1u << src.components[c];
+  return read;
 }
 
 }  // namespace skv::d3dx::detail

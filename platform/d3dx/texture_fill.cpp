@@ -23,9 +23,9 @@ HRESULT WriteLevel(const std::vector<BYTE>& rgba, const D3DSURFACE_DESC& desc, L
   D3DLOCKED_RECT locked;
   const HRESULT hr = lock(&locked);
   if (FAILED(hr)) return hr;
-  const bool packed = skv::d3dx::PackImage(rgba.data(), desc.Width, desc.Height, desc.Format,
-                                           static_cast<BYTE*>(locked.pBits), locked.Pitch,
-                                           skv::d3dx::LuminanceFrom::Red);
+  const bool packed =
+      skv::d3dx::PackImage(rgba.data(), desc.Width, desc.Height, desc.Format, static_cast<BYTE*>(locked.pBits),
+                           locked.Pitch, skv::d3dx::LuminanceFrom::Red);
   unlock();
   return packed ? D3D_OK : D3DERR_NOTAVAILABLE;
 }

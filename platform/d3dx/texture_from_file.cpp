@@ -34,9 +34,9 @@ HRESULT FillLevels(IDirect3DTexture8* texture, RgbaImage top, D3DFORMAT format) 
     D3DLOCKED_RECT locked;
     hr = texture->LockRect(level, &locked, nullptr, 0);
     if (FAILED(hr)) return hr;
-    const bool packed = skv::d3dx::PackImage(image.rgba.data(), image.width, image.height, format,
-                                             static_cast<BYTE*>(locked.pBits), locked.Pitch,
-                                             skv::d3dx::LuminanceFrom::Brightness);
+    const bool packed =
+        skv::d3dx::PackImage(image.rgba.data(), image.width, image.height, format, static_cast<BYTE*>(locked.pBits),
+                             locked.Pitch, skv::d3dx::LuminanceFrom::Brightness);
     texture->UnlockRect(level);
     if (!packed) return D3DERR_NOTAVAILABLE;
     if (level + 1 < levels) image = skv::d3dx::HalveImage(image);
@@ -48,8 +48,8 @@ HRESULT FillLevels(IDirect3DTexture8* texture, RgbaImage top, D3DFORMAT format) 
 
 namespace skv::d3dx {
 
-HRESULT CreateTextureFromImage(IDirect3DDevice8* pDevice, DecodedImage decoded, UINT Width, UINT Height,
-                               UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, D3DCOLOR ColorKey,
+HRESULT CreateTextureFromImage(IDirect3DDevice8* pDevice, DecodedImage decoded, UINT Width, UINT Height, UINT MipLevels,
+                               DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, D3DCOLOR ColorKey,
                                IDirect3DTexture8** ppTexture) {
   if (!pDevice || !ppTexture) return D3DERR_INVALIDCALL;
   *ppTexture = nullptr;
@@ -100,6 +100,6 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE8 pDevice, LPCVOID p
   if (pSrcInfo) {
     *pSrcInfo = {decoded.width, decoded.height, 1, 1, decoded.format, D3DRTYPE_TEXTURE, decoded.fileFormat};
   }
-  return skv::d3dx::CreateTextureFromImage(pDevice, std::move(decoded), Width, Height, MipLevels, Usage, Format, Pool, ColorKey,
-                                           ppTexture);
+  return skv::d3dx::CreateTextureFromImage(pDevice, std::move(decoded), Width, Height, MipLevels, Usage, Format, Pool,
+                                           ColorKey, ppTexture);
 }

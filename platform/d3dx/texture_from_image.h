@@ -8,8 +8,8 @@ namespace skv::d3dx {
 
 // Width, Height, MipLevels, Usage, Format, Pool and ColorKey as D3DXCreateTextureFromFileInMemoryEx
 // takes them (0 or D3DX_DEFAULT: the image's own size; D3DFMT_UNKNOWN: its own format).
-HRESULT CreateTextureFromImage(IDirect3DDevice8* device, DecodedImage image, UINT width, UINT height,
-                               UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, D3DCOLOR colorKey,
+HRESULT CreateTextureFromImage(IDirect3DDevice8* device, DecodedImage image, UINT width, UINT height, UINT mipLevels,
+                               DWORD usage, D3DFORMAT format, D3DPOOL pool, D3DCOLOR colorKey,
                                IDirect3DTexture8** texture);
 
 }  // namespace skv::d3dx

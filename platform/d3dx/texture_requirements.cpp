@@ -15,8 +15,8 @@ bool DeviceTakesFormat(IDirect3DDevice8* device, D3DFORMAT format, DWORD usage, 
   D3DDISPLAYMODE mode{};
   bool takes = true;
   if (SUCCEEDED(device->GetCreationParameters(&creation)) && SUCCEEDED(device->GetDisplayMode(&mode)))
-    takes = SUCCEEDED(d3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType, mode.Format, usage, type,
-                                             format));
+    takes = SUCCEEDED(
+        d3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType, mode.Format, usage, type, format));
   d3d->Release();
   return takes;
 }
@@ -30,34 +30,23 @@ std::vector<D3DFORMAT> Candidates(D3DFORMAT wanted) {
       return {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4};
     case D3DFMT_R8G8B8:
       return {D3DFMT_R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
-    case D3DFMT_R5G6B5:
-      return {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
-    case D3DFMT_X1R5G5B5:
-      return {D3DFMT_X1R5G5B5, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
-    case D3DFMT_A1R5G5B5:
-      return {D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_A8R8G8B8, D3DFMT_X1R5G5B5, D3DFMT_R5G6B5};
+    case D3DFMT_R5G6B5: return {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
+    case D3DFMT_X1R5G5B5: return {D3DFMT_X1R5G5B5, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
+    case D3DFMT_A1R5G5B5: return {D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_A8R8G8B8, D3DFMT_X1R5G5B5, D3DFMT_R5G6B5};
     case D3DFMT_A4R4G4B4:
-    case D3DFMT_X4R4G4B4:
-      return {wanted, D3DFMT_A4R4G4B4, D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8};
-    case D3DFMT_L8:
-      return {D3DFMT_L8, D3DFMT_A8L8, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5};
+    case D3DFMT_X4R4G4B4: return {wanted, D3DFMT_A4R4G4B4, D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8};
+    case D3DFMT_L8: return {D3DFMT_L8, D3DFMT_A8L8, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5};
     case D3DFMT_A8L8:
-    case D3DFMT_A4L4:
-      return {wanted, D3DFMT_A8L8, D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4};
-    case D3DFMT_A8:
-      return {D3DFMT_A8, D3DFMT_A8L8, D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4};
-    case D3DFMT_DXT1:
-      return {D3DFMT_DXT1, D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
+    case D3DFMT_A4L4: return {wanted, D3DFMT_A8L8, D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4};
+    case D3DFMT_A8: return {D3DFMT_A8, D3DFMT_A8L8, D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4};
+    case D3DFMT_DXT1: return {D3DFMT_DXT1, D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
     case D3DFMT_DXT2:
     case D3DFMT_DXT3:
     case D3DFMT_DXT4:
-    case D3DFMT_DXT5:
-      return {wanted, D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5};
+    case D3DFMT_DXT5: return {wanted, D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5};
     case D3DFMT_UNKNOWN:
-    case D3DFMT_A8R8G8B8:
-      return {D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
-    default:
-      return {wanted};
+    case D3DFMT_A8R8G8B8: return {D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
+    default: return {wanted};
   }
 }
 
@@ -123,8 +112,8 @@ HRESULT D3DXCheckTextureRequirements(LPDIRECT3DDEVICE8 pDevice, UINT* pWidth, UI
     w = (w + 3) & ~3u;
     h = (h + 3) & ~3u;
   }
-  const UINT levels = ClampLevels(pNumMipLevels ? *pNumMipLevels : 0, w, h,
-                                  (caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP) != 0);
+  const UINT levels =
+      ClampLevels(pNumMipLevels ? *pNumMipLevels : 0, w, h, (caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP) != 0);
 
   if (pWidth) *pWidth = w;
   if (pHeight) *pHeight = h;
@@ -148,8 +137,8 @@ HRESULT D3DXCheckCubeTextureRequirements(LPDIRECT3DDEVICE8 pDevice, UINT* pSize,
 
   const D3DFORMAT format = ClosestFormat(pDevice, pFormat ? *pFormat : D3DFMT_UNKNOWN, Usage, D3DRTYPE_CUBETEXTURE);
   if (format == D3DFMT_UNKNOWN) return D3DERR_NOTAVAILABLE;
-  const UINT levels = ClampLevels(pNumMipLevels ? *pNumMipLevels : 0, size, size,
-                                  (caps.TextureCaps & D3DPTEXTURECAPS_MIPCUBEMAP) != 0);
+  const UINT levels =
+      ClampLevels(pNumMipLevels ? *pNumMipLevels : 0, size, size, (caps.TextureCaps & D3DPTEXTURECAPS_MIPCUBEMAP) != 0);
 
   if (pSize) *pSize = size;
   if (pNumMipLevels) *pNumMipLevels = levels;

@@ -14,7 +14,7 @@ std::uint32_t Le16(const unsigned char* p) { return static_cast<std::uint32_t>(p
 
 bool TgaPixelsComplete(const unsigned char* data, std::size_t size) {
   if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return true;  // JPEG
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return true;     // BMP
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return true;    // BMP
   if (size < kHeaderBytes) return false;
 
   const unsigned imageType = data[2];

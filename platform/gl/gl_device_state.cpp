@@ -11,631 +11,658 @@ namespace skv::gl {
 namespace {
 
 DWORD FloatBits(float f) {
-    DWORD d = 0;
-    std::memcpy(&d, &f, sizeof d);
-    return d;
+  DWORD d = 0;
+  std::memcpy(&d, &f, sizeof d);
+  return d;
 }
 
 float BitsFloat(DWORD d) {
-    float f = 0;
-    std::memcpy(&f, &d, sizeof f);
-    return f;
+  float f = 0;
+  std::memcpy(&f, &d, sizeof f);
+  return f;
 }
 
 D3DMATRIX Identity() {
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
+  D3DMATRIX m{};
+  m._11 = m._22 = m._33 = m._44 = 1.0f;
+  return m;
 }
 
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
-    return r;
+  D3DMATRIX r{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+      r.m[i][j] = sum;
+    }
+  return r;
 }
 
 GLenum BlendFactor(DWORD blend) {
-    switch (blend) {
-        case D3DBLEND_ZERO: return GL_ZERO;
-        case D3DBLEND_ONE: return GL_ONE;
-        case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-        case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-        case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-        case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-        case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-        case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-        case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-        case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-        case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-        default: return GL_ONE;
-    }
+  switch (blend) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+  }
 }
 
 GLenum CompareFunc(DWORD cmp) { return GL_NEVER + (std::clamp<DWORD>(cmp, D3DCMP_NEVER, D3DCMP_ALWAYS) - 1); }
 
 GLenum StencilOp(DWORD op) {
-    switch (op) {
-        case D3DSTENCILOP_ZERO: return GL_ZERO;
-        case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-        case D3DSTENCILOP_INCRSAT: return GL_INCR;
-        case D3DSTENCILOP_DECRSAT: return GL_DECR;
-        case D3DSTENCILOP_INVERT: return GL_INVERT;
-        case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
-        case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
-        default: return GL_KEEP;
-    }
+  switch (op) {
+    case D3DSTENCILOP_ZERO: return GL_ZERO;
+    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT: return GL_INCR;
+    case D3DSTENCILOP_DECRSAT: return GL_DECR;
+    case D3DSTENCILOP_INVERT: return GL_INVERT;
+    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+  }
 }
 
 GLint AddressMode(DWORD mode) {
-    switch (mode) {
-        case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-        case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-        default: return GL_REPEAT;
-    }
+  switch (mode) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+  }
 }
 
 bool KnownBlend(DWORD v) { return v >= D3DBLEND_ZERO && v <= D3DBLEND_BOTHINVSRCALPHA; }
 bool KnownCompare(DWORD v) { return v >= D3DCMP_NEVER && v <= D3DCMP_ALWAYS; }
 
 bool KnownOp(DWORD op) {
-    return op >= D3DTOP_DISABLE && op <= D3DTOP_LERP && op != D3DTOP_BUMPENVMAP && op != D3DTOP_BUMPENVMAPLUMINANCE &&
-           op != D3DTOP_PREMODULATE;
+  return op >= D3DTOP_DISABLE && op <= D3DTOP_LERP && op != D3DTOP_BUMPENVMAP && op != D3DTOP_BUMPENVMAPLUMINANCE &&
+         op != D3DTOP_PREMODULATE;
 }
 
 bool KnownArg(DWORD arg) {
-    return (arg & D3DTA_SELECTMASK) <= D3DTA_TEMP && (arg & ~(D3DTA_SELECTMASK | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)) == 0;
+  return (arg & D3DTA_SELECTMASK) <= D3DTA_TEMP &&
+         (arg & ~(D3DTA_SELECTMASK | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)) == 0;
 }
 
 }  // namespace
 
 void GlDevice::SetDefaultStates() {
-    renderStates_.fill(0);
-    auto& rs = renderStates_;
-    rs[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
-    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-    rs[D3DRS_ZWRITEENABLE] = TRUE;
-    rs[D3DRS_LASTPIXEL] = TRUE;
-    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_FOGEND] = FloatBits(1.0f);
-    rs[D3DRS_FOGDENSITY] = FloatBits(1.0f);
-    rs[D3DRS_STENCILFAIL] = rs[D3DRS_STENCILZFAIL] = rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
-    rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xffffffff;
-    rs[D3DRS_TEXTUREFACTOR] = 0xffffffff;
-    rs[D3DRS_CLIPPING] = TRUE;
-    rs[D3DRS_LIGHTING] = TRUE;
-    rs[D3DRS_COLORVERTEX] = TRUE;
-    rs[D3DRS_LOCALVIEWER] = TRUE;
-    rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
-    rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
-    rs[D3DRS_POINTSIZE] = FloatBits(1.0f);
-    rs[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
-    rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
-    rs[D3DRS_MULTISAMPLEMASK] = 0xffffffff;
-    rs[D3DRS_PATCHSEGMENTS] = FloatBits(1.0f);
-    rs[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
-    rs[D3DRS_COLORWRITEENABLE] = 0xf;
-    rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
-    for (DWORD state : {D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,
-                        D3DRS_STENCILFUNC, D3DRS_STENCILFAIL,
-                        D3DRS_CULLMODE, D3DRS_DITHERENABLE, D3DRS_ZBIAS, D3DRS_STENCILENABLE, D3DRS_STENCILWRITEMASK,
-                        D3DRS_COLORWRITEENABLE})
-        ApplyRenderState(static_cast<D3DRENDERSTATETYPE>(state), rs[state]);
+  renderStates_.fill(0);
+  auto& rs = renderStates_;
+  rs[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+  rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+  rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+  rs[D3DRS_ZWRITEENABLE] = TRUE;
+  rs[D3DRS_LASTPIXEL] = TRUE;
+  rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+  rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+  rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+  rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+  rs[D3DRS_FOGEND] = FloatBits(1.0f);
+  rs[D3DRS_FOGDENSITY] = FloatBits(1.0f);
+  rs[D3DRS_STENCILFAIL] = rs[D3DRS_STENCILZFAIL] = rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
+  rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+  rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xffffffff;
+  rs[D3DRS_TEXTUREFACTOR] = 0xffffffff;
+  rs[D3DRS_CLIPPING] = TRUE;
+  rs[D3DRS_LIGHTING] = TRUE;
+  rs[D3DRS_COLORVERTEX] = TRUE;
+  rs[D3DRS_LOCALVIEWER] = TRUE;
+  rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+  rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+  rs[D3DRS_POINTSIZE] = FloatBits(1.0f);
+  rs[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
+  rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
+  rs[D3DRS_MULTISAMPLEMASK] = 0xffffffff;
+  rs[D3DRS_PATCHSEGMENTS] = FloatBits(1.0f);
+  rs[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
+  rs[D3DRS_COLORWRITEENABLE] = 0xf;
+  rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  for (DWORD state : {D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC, D3DRS_ALPHABLENDENABLE,
+                      D3DRS_SRCBLEND, D3DRS_STENCILFUNC, D3DRS_STENCILFAIL, D3DRS_CULLMODE, D3DRS_DITHERENABLE,
+                      D3DRS_ZBIAS, D3DRS_STENCILENABLE, D3DRS_STENCILWRITEMASK, D3DRS_COLORWRITEENABLE})
+    ApplyRenderState(static_cast<D3DRENDERSTATETYPE>(state), rs[state]);
 
-    for (int stage = 0; stage < kStages; ++stage) {
-        auto& s = stageStates_[stage];
-        s.fill(0);
-        s[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        s[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        s[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        s[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        s[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        s[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        s[D3DTSS_TEXCOORDINDEX] = static_cast<DWORD>(stage);
-        s[D3DTSS_ADDRESSU] = s[D3DTSS_ADDRESSV] = s[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
-        s[D3DTSS_MAGFILTER] = s[D3DTSS_MINFILTER] = D3DTEXF_POINT;
-        s[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
-        s[D3DTSS_MAXANISOTROPY] = 1;
-        s[D3DTSS_COLORARG0] = s[D3DTSS_ALPHAARG0] = s[D3DTSS_RESULTARG] = D3DTA_CURRENT;
-        ApplySampler(static_cast<DWORD>(stage));
-    }
-    world_ = view_ = projection_ = Identity();
-    textureTransforms_.fill(Identity());
-    material_ = {};
-    lights_.clear();
-    enabledLights_.clear();
-    viewport_ = {0, 0, renderTarget_->Width(), renderTarget_->Height(), 0.0f, 1.0f};
-    ApplyViewport();
-    vertexShader_ = 0;
-    pixelShader_ = 0;
-    vsConstants_.fill(0.0f);
-    psConstants_.fill(0.0f);
-    ++vsConstantSerial_;
-    ++psConstantSerial_;
+  for (int stage = 0; stage < kStages; ++stage) {
+    auto& s = stageStates_[stage];
+    s.fill(0);
+    s[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+    s[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    s[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+    s[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+    s[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    s[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    s[D3DTSS_TEXCOORDINDEX] = static_cast<DWORD>(stage);
+    s[D3DTSS_ADDRESSU] = s[D3DTSS_ADDRESSV] = s[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
+    s[D3DTSS_MAGFILTER] = s[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+    s[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
+    s[D3DTSS_MAXANISOTROPY] = 1;
+    s[D3DTSS_COLORARG0] = s[D3DTSS_ALPHAARG0] = s[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+    ApplySampler(static_cast<DWORD>(stage));
+  }
+  world_ = view_ = projection_ = Identity();
+  textureTransforms_.fill(Identity());
+  material_ = {};
+  lights_.clear();
+  enabledLights_.clear();
+  viewport_ = {0, 0, renderTarget_->Width(), renderTarget_->Height(), 0.0f, 1.0f};
+  ApplyViewport();
+  vertexShader_ = 0;
+  pixelShader_ = 0;
+  vsConstants_.fill(0.0f);
+  psConstants_.fill(0.0f);
+  ++vsConstantSerial_;
+  ++psConstantSerial_;
 }
 
 void GlDevice::ApplyViewport() {
-    glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y), static_cast<GLsizei>(viewport_.Width),
-               static_cast<GLsizei>(viewport_.Height));
-    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+  glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y), static_cast<GLsizei>(viewport_.Width),
+             static_cast<GLsizei>(viewport_.Height));
+  glDepthRange(viewport_.MinZ, viewport_.MaxZ);
 }
 
 void GlDevice::ApplyBlend() {
-    const DWORD src = renderStates_[D3DRS_SRCBLEND], dest = renderStates_[D3DRS_DESTBLEND];
-    // The two "both" factors set the source and destination together.
-    if (src == D3DBLEND_BOTHSRCALPHA) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    else if (src == D3DBLEND_BOTHINVSRCALPHA) glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
-    else glBlendFunc(BlendFactor(src), BlendFactor(dest));
-    switch (renderStates_[D3DRS_BLENDOP]) {
-        case D3DBLENDOP_SUBTRACT: glBlendEquation(GL_FUNC_SUBTRACT); break;
-        case D3DBLENDOP_REVSUBTRACT: glBlendEquation(GL_FUNC_REVERSE_SUBTRACT); break;
-        case D3DBLENDOP_MIN: glBlendEquation(GL_MIN); break;
-        case D3DBLENDOP_MAX: glBlendEquation(GL_MAX); break;
-        default: glBlendEquation(GL_FUNC_ADD); break;
-    }
+  const DWORD src = renderStates_[D3DRS_SRCBLEND], dest = renderStates_[D3DRS_DESTBLEND];
+  // The two "both" factors set the source and destination together.
+  if (src == D3DBLEND_BOTHSRCALPHA)
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  else if (src == D3DBLEND_BOTHINVSRCALPHA)
+    glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
+  else
+    glBlendFunc(BlendFactor(src), BlendFactor(dest));
+  switch (renderStates_[D3DRS_BLENDOP]) {
+    case D3DBLENDOP_SUBTRACT: glBlendEquation(GL_FUNC_SUBTRACT); break;
+    case D3DBLENDOP_REVSUBTRACT: glBlendEquation(GL_FUNC_REVERSE_SUBTRACT); break;
+    case D3DBLENDOP_MIN: glBlendEquation(GL_MIN); break;
+    case D3DBLENDOP_MAX: glBlendEquation(GL_MAX); break;
+    default: glBlendEquation(GL_FUNC_ADD); break;
+  }
 }
 
 // We always draw with Direct3D's rows top-down, so a triangle Direct3D sees clockwise is
 // counter-clockwise to GL: culling Direct3D's CCW triangles culls GL's clockwise (back) ones.
 void GlDevice::ApplyCull() {
-    const DWORD mode = renderStates_[D3DRS_CULLMODE];
-    if (mode == D3DCULL_NONE) {
-        glDisable(GL_CULL_FACE);
-        return;
-    }
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glCullFace(mode == D3DCULL_CW ? GL_FRONT : GL_BACK);
+  const DWORD mode = renderStates_[D3DRS_CULLMODE];
+  if (mode == D3DCULL_NONE) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glCullFace(mode == D3DCULL_CW ? GL_FRONT : GL_BACK);
 }
 
 // D3DRS_ZBIAS 0..16 pulls coplanar polygons towards the viewer by that many steps of the depth
 // buffer's resolution.
 void GlDevice::ApplyDepthBias() {
-    const DWORD bias = std::min<DWORD>(renderStates_[D3DRS_ZBIAS], 16);
-    if (bias == 0) {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_POLYGON_OFFSET_LINE);
-        return;
-    }
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_POLYGON_OFFSET_LINE);
-    glPolygonOffset(0.0f, -static_cast<float>(bias));
+  const DWORD bias = std::min<DWORD>(renderStates_[D3DRS_ZBIAS], 16);
+  if (bias == 0) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_POLYGON_OFFSET_LINE);
+    return;
+  }
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_POLYGON_OFFSET_LINE);
+  glPolygonOffset(0.0f, -static_cast<float>(bias));
 }
 
 void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    switch (state) {
-        case D3DRS_ZENABLE:
-            if (value) glEnable(GL_DEPTH_TEST);
-            else glDisable(GL_DEPTH_TEST);
-            break;
-        case D3DRS_FILLMODE:
-            glPolygonMode(GL_FRONT_AND_BACK, value == D3DFILL_POINT ? GL_POINT : value == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-            break;
-        case D3DRS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
-        case D3DRS_ZFUNC: glDepthFunc(CompareFunc(value)); break;
-        case D3DRS_ALPHABLENDENABLE:
-            if (value) glEnable(GL_BLEND);
-            else glDisable(GL_BLEND);
-            break;
-        case D3DRS_SRCBLEND:
-        case D3DRS_DESTBLEND:
-        case D3DRS_BLENDOP: ApplyBlend(); break;
-        case D3DRS_CULLMODE: ApplyCull(); break;
-        case D3DRS_DITHERENABLE:
-            if (value) glEnable(GL_DITHER);
-            else glDisable(GL_DITHER);
-            break;
-        case D3DRS_ZBIAS: ApplyDepthBias(); break;
-        case D3DRS_COLORWRITEENABLE:
-            glColorMask(value & D3DCOLORWRITEENABLE_RED ? GL_TRUE : GL_FALSE, value & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
-                        value & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE, value & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE);
-            break;
-        case D3DRS_STENCILENABLE:
-            if (value) glEnable(GL_STENCIL_TEST);
-            else glDisable(GL_STENCIL_TEST);
-            break;
-        case D3DRS_STENCILFUNC:
-        case D3DRS_STENCILREF:
-        case D3DRS_STENCILMASK:
-            glStencilFunc(CompareFunc(renderStates_[D3DRS_STENCILFUNC]), static_cast<GLint>(renderStates_[D3DRS_STENCILREF]),
-                          renderStates_[D3DRS_STENCILMASK]);
-            break;
-        case D3DRS_STENCILFAIL:
-        case D3DRS_STENCILZFAIL:
-        case D3DRS_STENCILPASS:
-            glStencilOp(StencilOp(renderStates_[D3DRS_STENCILFAIL]), StencilOp(renderStates_[D3DRS_STENCILZFAIL]),
-                        StencilOp(renderStates_[D3DRS_STENCILPASS]));
-            break;
-        case D3DRS_STENCILWRITEMASK: glStencilMask(value); break;
-        default: break;
-    }
+  switch (state) {
+    case D3DRS_ZENABLE:
+      if (value)
+        glEnable(GL_DEPTH_TEST);
+      else
+        glDisable(GL_DEPTH_TEST);
+      break;
+    case D3DRS_FILLMODE:
+      glPolygonMode(GL_FRONT_AND_BACK, value == D3DFILL_POINT       ? GL_POINT
+                                       : value == D3DFILL_WIREFRAME ? GL_LINE
+                                                                    : GL_FILL);
+      break;
+    case D3DRS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+    case D3DRS_ZFUNC: glDepthFunc(CompareFunc(value)); break;
+    case D3DRS_ALPHABLENDENABLE:
+      if (value)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+      break;
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_BLENDOP: ApplyBlend(); break;
+    case D3DRS_CULLMODE: ApplyCull(); break;
+    case D3DRS_DITHERENABLE:
+      if (value)
+        glEnable(GL_DITHER);
+      else
+        glDisable(GL_DITHER);
+      break;
+    case D3DRS_ZBIAS: ApplyDepthBias(); break;
+    case D3DRS_COLORWRITEENABLE:
+      glColorMask(value & D3DCOLORWRITEENABLE_RED ? GL_TRUE : GL_FALSE,
+                  value & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
+                  value & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE,
+                  value & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE);
+      break;
+    case D3DRS_STENCILENABLE:
+      if (value)
+        glEnable(GL_STENCIL_TEST);
+      else
+        glDisable(GL_STENCIL_TEST);
+      break;
+    case D3DRS_STENCILFUNC:
+    case D3DRS_STENCILREF:
+    case D3DRS_STENCILMASK:
+      glStencilFunc(CompareFunc(renderStates_[D3DRS_STENCILFUNC]), static_cast<GLint>(renderStates_[D3DRS_STENCILREF]),
+                    renderStates_[D3DRS_STENCILMASK]);
+      break;
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+      glStencilOp(StencilOp(renderStates_[D3DRS_STENCILFAIL]), StencilOp(renderStates_[D3DRS_STENCILZFAIL]),
+                  StencilOp(renderStates_[D3DRS_STENCILPASS]));
+      break;
+    case D3DRS_STENCILWRITEMASK: glStencilMask(value); break;
+    default: break;
+  }
 }
 
 HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    const auto index = static_cast<DWORD>(state);
-    if (index >= renderStates_.size()) return Unsupported("render state " + std::to_string(index));
-    auto refuse = [&](const char* what) { return Unsupported(std::string(what) + " (render state " + std::to_string(index) + " = " + std::to_string(value) + ")"); };
-    switch (state) {
-        // What the device implements, whatever the value.
-        case D3DRS_ZENABLE:
-            if (value > D3DZB_TRUE) return refuse("w-buffering");
-            break;
-        case D3DRS_FILLMODE:
-            if (value < D3DFILL_POINT || value > D3DFILL_SOLID) return refuse("fill mode");
-            break;
-        case D3DRS_SHADEMODE:
-            if (value != D3DSHADE_GOURAUD) return refuse("flat shading");
-            break;
-        case D3DRS_SRCBLEND:
-        case D3DRS_DESTBLEND:
-            if (!KnownBlend(value)) return refuse("blend factor");
-            break;
-        case D3DRS_ZFUNC:
-        case D3DRS_ALPHAFUNC:
-        case D3DRS_STENCILFUNC:
-            if (!KnownCompare(value)) return refuse("comparison");
-            break;
-        case D3DRS_CULLMODE:
-            if (value < D3DCULL_NONE || value > D3DCULL_CCW) return refuse("cull mode");
-            break;
-        case D3DRS_BLENDOP:
-            if (value < D3DBLENDOP_ADD || value > D3DBLENDOP_MAX) return refuse("blend operation");
-            break;
-        case D3DRS_DIFFUSEMATERIALSOURCE:
-        case D3DRS_SPECULARMATERIALSOURCE:
-        case D3DRS_AMBIENTMATERIALSOURCE:
-        case D3DRS_EMISSIVEMATERIALSOURCE:
-            if (value > D3DMCS_COLOR2) return refuse("material source");
-            break;
-        case D3DRS_ZWRITEENABLE:
-        case D3DRS_ALPHATESTENABLE:
-        case D3DRS_ALPHAREF:
-        case D3DRS_DITHERENABLE:
-        case D3DRS_ALPHABLENDENABLE:
-        case D3DRS_SPECULARENABLE:
-        case D3DRS_ZBIAS:
-        case D3DRS_STENCILENABLE:
-        case D3DRS_STENCILFAIL:
-        case D3DRS_STENCILZFAIL:
-        case D3DRS_STENCILPASS:
-        case D3DRS_STENCILREF:
-        case D3DRS_STENCILMASK:
-        case D3DRS_STENCILWRITEMASK:
-        case D3DRS_TEXTUREFACTOR:
-        case D3DRS_LIGHTING:
-        case D3DRS_AMBIENT:
-        case D3DRS_COLORVERTEX:
-        case D3DRS_LOCALVIEWER:
-        case D3DRS_NORMALIZENORMALS:
-        case D3DRS_COLORWRITEENABLE:
-        // Values that change nothing here: clipping is always on, there is no multisampling,
-        // and fog parameters only matter once fog is on.
-        case D3DRS_CLIPPING:
-        case D3DRS_LASTPIXEL:
-        case D3DRS_MULTISAMPLEANTIALIAS:
-        case D3DRS_MULTISAMPLEMASK:
-        case D3DRS_SOFTWAREVERTEXPROCESSING:
-        case D3DRS_FOGCOLOR:
-        case D3DRS_FOGSTART:
-        case D3DRS_FOGEND:
-        case D3DRS_FOGDENSITY:
-        case D3DRS_DEBUGMONITORTOKEN:
-            break;
-        // Features the device does not draw: only their "off" values are taken.
-        case D3DRS_FOGENABLE:
-        case D3DRS_RANGEFOGENABLE:
-        case D3DRS_FOGTABLEMODE:
-        case D3DRS_FOGVERTEXMODE:
-        case D3DRS_EDGEANTIALIAS:
-        case D3DRS_CLIPPLANEENABLE:
-        case D3DRS_VERTEXBLEND:
-        case D3DRS_POINTSPRITEENABLE:
-        case D3DRS_POINTSCALEENABLE:
-        case D3DRS_INDEXEDVERTEXBLENDENABLE:
-        case D3DRS_LINEPATTERN:
-        case D3DRS_WRAP0:
-        case D3DRS_WRAP1:
-        case D3DRS_WRAP2:
-        case D3DRS_WRAP3:
-        case D3DRS_WRAP4:
-        case D3DRS_WRAP5:
-        case D3DRS_WRAP6:
-        case D3DRS_WRAP7:
-            if (value != 0) return refuse("feature not drawn");
-            break;
-        default: return refuse("render state not implemented");
-    }
-    renderStates_[index] = value;
-    ApplyRenderState(state, value);
-    return D3D_OK;
+  const auto index = static_cast<DWORD>(state);
+  if (index >= renderStates_.size()) return Unsupported("render state " + std::to_string(index));
+  auto refuse = [&](const char* what) {
+    return Unsupported(std::string(what) + " (render state " + std::to_string(index) + " = " + std::to_string(value) +
+                       ")");
+  };
+  switch (state) {
+    // What the device implements, whatever the value.
+    case D3DRS_ZENABLE:
+      if (value > D3DZB_TRUE) return refuse("w-buffering");
+      break;
+    case D3DRS_FILLMODE:
+      if (value < D3DFILL_POINT || value > D3DFILL_SOLID) return refuse("fill mode");
+      break;
+    case D3DRS_SHADEMODE:
+      if (value != D3DSHADE_GOURAUD) return refuse("flat shading");
+      break;
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+      if (!KnownBlend(value)) return refuse("blend factor");
+      break;
+    case D3DRS_ZFUNC:
+    case D3DRS_ALPHAFUNC:
+    case D3DRS_STENCILFUNC:
+      if (!KnownCompare(value)) return refuse("comparison");
+      break;
+    case D3DRS_CULLMODE:
+      if (value < D3DCULL_NONE || value > D3DCULL_CCW) return refuse("cull mode");
+      break;
+    case D3DRS_BLENDOP:
+      if (value < D3DBLENDOP_ADD || value > D3DBLENDOP_MAX) return refuse("blend operation");
+      break;
+    case D3DRS_DIFFUSEMATERIALSOURCE:
+    case D3DRS_SPECULARMATERIALSOURCE:
+    case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_EMISSIVEMATERIALSOURCE:
+      if (value > D3DMCS_COLOR2) return refuse("material source");
+      break;
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ALPHAREF:
+    case D3DRS_DITHERENABLE:
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_SPECULARENABLE:
+    case D3DRS_ZBIAS:
+    case D3DRS_STENCILENABLE:
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+    case D3DRS_STENCILREF:
+    case D3DRS_STENCILMASK:
+    case D3DRS_STENCILWRITEMASK:
+    case D3DRS_TEXTUREFACTOR:
+    case D3DRS_LIGHTING:
+    case D3DRS_AMBIENT:
+    case D3DRS_COLORVERTEX:
+    case D3DRS_LOCALVIEWER:
+    case D3DRS_NORMALIZENORMALS:
+    case D3DRS_COLORWRITEENABLE:
+    // Values that change nothing here: clipping is always on, there is no multisampling,
+    // and fog parameters only matter once fog is on.
+    case D3DRS_CLIPPING:
+    case D3DRS_LASTPIXEL:
+    case D3DRS_MULTISAMPLEANTIALIAS:
+    case D3DRS_MULTISAMPLEMASK:
+    case D3DRS_SOFTWAREVERTEXPROCESSING:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY:
+    case D3DRS_DEBUGMONITORTOKEN: break;
+    // Features the device does not draw: only their "off" values are taken.
+    case D3DRS_FOGENABLE:
+    case D3DRS_RANGEFOGENABLE:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGVERTEXMODE:
+    case D3DRS_EDGEANTIALIAS:
+    case D3DRS_CLIPPLANEENABLE:
+    case D3DRS_VERTEXBLEND:
+    case D3DRS_POINTSPRITEENABLE:
+    case D3DRS_POINTSCALEENABLE:
+    case D3DRS_INDEXEDVERTEXBLENDENABLE:
+    case D3DRS_LINEPATTERN:
+    case D3DRS_WRAP0:
+    case D3DRS_WRAP1:
+    case D3DRS_WRAP2:
+    case D3DRS_WRAP3:
+    case D3DRS_WRAP4:
+    case D3DRS_WRAP5:
+    case D3DRS_WRAP6:
+    case D3DRS_WRAP7:
+      if (value != 0) return refuse("feature not drawn");
+      break;
+    default: return refuse("render state not implemented");
+  }
+  renderStates_[index] = value;
+  ApplyRenderState(state, value);
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-    const auto index = static_cast<DWORD>(state);
-    if (!value || index >= renderStates_.size()) return D3DERR_INVALIDCALL;
-    *value = renderStates_[index];
-    return D3D_OK;
+  const auto index = static_cast<DWORD>(state);
+  if (!value || index >= renderStates_.size()) return D3DERR_INVALIDCALL;
+  *value = renderStates_[index];
+  return D3D_OK;
 }
 
 void GlDevice::ApplySampler(DWORD stage) {
-    const auto& s = stageStates_[stage];
-    const GLuint sampler = samplers_[stage];
-    const bool linear = s[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
-    GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
-    if (s[D3DTSS_MIPFILTER] == D3DTEXF_POINT) minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (s[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR) minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, s[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(s[D3DTSS_ADDRESSU]));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(s[D3DTSS_ADDRESSV]));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(s[D3DTSS_ADDRESSW]));
-    const DWORD c = s[D3DTSS_BORDERCOLOR];
-    const float border[4] = {static_cast<float>((c >> 16) & 0xff) / 255.0f, static_cast<float>((c >> 8) & 0xff) / 255.0f,
-                             static_cast<float>(c & 0xff) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsFloat(s[D3DTSS_MIPMAPLODBIAS]));
-    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DTSS_MAXMIPLEVEL]));
+  const auto& s = stageStates_[stage];
+  const GLuint sampler = samplers_[stage];
+  const bool linear = s[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
+  GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
+  if (s[D3DTSS_MIPFILTER] == D3DTEXF_POINT) minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  if (s[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR) minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, s[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(s[D3DTSS_ADDRESSU]));
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(s[D3DTSS_ADDRESSV]));
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(s[D3DTSS_ADDRESSW]));
+  const DWORD c = s[D3DTSS_BORDERCOLOR];
+  const float border[4] = {static_cast<float>((c >> 16) & 0xff) / 255.0f, static_cast<float>((c >> 8) & 0xff) / 255.0f,
+                           static_cast<float>(c & 0xff) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
+  glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+  glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsFloat(s[D3DTSS_MIPMAPLODBIAS]));
+  glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DTSS_MAXMIPLEVEL]));
 }
 
 HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    if (stage >= kStages || type <= 0 || type >= 32) return Unsupported("texture stage state out of range");
-    auto refuse = [&](const char* what) {
-        return Unsupported(std::string(what) + " (stage " + std::to_string(stage) + " state " + std::to_string(type) +
-                           " = " + std::to_string(value) + ")");
-    };
-    switch (type) {
-        case D3DTSS_COLOROP:
-        case D3DTSS_ALPHAOP:
-            if (!KnownOp(value)) return refuse("texture operation");
-            break;
-        case D3DTSS_COLORARG0:
-        case D3DTSS_COLORARG1:
-        case D3DTSS_COLORARG2:
-        case D3DTSS_ALPHAARG0:
-        case D3DTSS_ALPHAARG1:
-        case D3DTSS_ALPHAARG2:
-            if (!KnownArg(value)) return refuse("texture argument");
-            break;
-        case D3DTSS_RESULTARG:
-            if (value != D3DTA_CURRENT && value != D3DTA_TEMP) return refuse("result argument");
-            break;
-        case D3DTSS_TEXCOORDINDEX:
-            if ((value & 0xffff0000u) != D3DTSS_TCI_PASSTHRU || (value & 0xffff) >= 8) return refuse("generated texture coordinates");
-            break;
-        case D3DTSS_TEXTURETRANSFORMFLAGS:
-            if (value != D3DTTFF_DISABLE) return refuse("texture transforms");
-            break;
-        case D3DTSS_ADDRESSU:
-        case D3DTSS_ADDRESSV:
-        case D3DTSS_ADDRESSW:
-            if (value < D3DTADDRESS_WRAP || value > D3DTADDRESS_BORDER) return refuse("texture address mode");
-            break;
-        case D3DTSS_MAGFILTER:
-        case D3DTSS_MINFILTER:
-        case D3DTSS_MIPFILTER:
-            if (value > D3DTEXF_ANISOTROPIC) return refuse("texture filter");
-            break;
-        case D3DTSS_BUMPENVMAT00:
-        case D3DTSS_BUMPENVMAT01:
-        case D3DTSS_BUMPENVMAT10:
-        case D3DTSS_BUMPENVMAT11:
-        case D3DTSS_BORDERCOLOR:
-        case D3DTSS_MIPMAPLODBIAS:
-        case D3DTSS_MAXMIPLEVEL:
-        case D3DTSS_MAXANISOTROPY:
-        case D3DTSS_BUMPENVLSCALE:
-        case D3DTSS_BUMPENVLOFFSET:
-            break;
-        default: return refuse("texture stage state not implemented");
-    }
-    stageStates_[stage][type] = value;
-    if (type >= D3DTSS_ADDRESSU && type <= D3DTSS_MAXANISOTROPY) ApplySampler(stage);
-    if (type == D3DTSS_ADDRESSW) ApplySampler(stage);
-    return D3D_OK;
+  if (stage >= kStages || type <= 0 || type >= 32) return Unsupported("texture stage state out of range");
+  auto refuse = [&](const char* what) {
+    return Unsupported(std::string(what) + " (stage " + std::to_string(stage) + " state " + std::to_string(type) +
+                       " = " + std::to_string(value) + ")");
+  };
+  switch (type) {
+    case D3DTSS_COLOROP:
+    case D3DTSS_ALPHAOP:
+      if (!KnownOp(value)) return refuse("texture operation");
+      break;
+    case D3DTSS_COLORARG0:
+    case D3DTSS_COLORARG1:
+    case D3DTSS_COLORARG2:
+    case D3DTSS_ALPHAARG0:
+    case D3DTSS_ALPHAARG1:
+    case D3DTSS_ALPHAARG2:
+      if (!KnownArg(value)) return refuse("texture argument");
+      break;
+    case D3DTSS_RESULTARG:
+      if (value != D3DTA_CURRENT && value != D3DTA_TEMP) return refuse("result argument");
+      break;
+    case D3DTSS_TEXCOORDINDEX:
+      if ((value & 0xffff0000u) != D3DTSS_TCI_PASSTHRU || (value & 0xffff) >= 8)
+        return refuse("generated texture coordinates");
+      break;
+    case D3DTSS_TEXTURETRANSFORMFLAGS:
+      if (value != D3DTTFF_DISABLE) return refuse("texture transforms");
+      break;
+    case D3DTSS_ADDRESSU:
+    case D3DTSS_ADDRESSV:
+    case D3DTSS_ADDRESSW:
+      if (value < D3DTADDRESS_WRAP || value > D3DTADDRESS_BORDER) return refuse("texture address mode");
+      break;
+    case D3DTSS_MAGFILTER:
+    case D3DTSS_MINFILTER:
+    case D3DTSS_MIPFILTER:
+      if (value > D3DTEXF_ANISOTROPIC) return refuse("texture filter");
+      break;
+    case D3DTSS_BUMPENVMAT00:
+    case D3DTSS_BUMPENVMAT01:
+    case D3DTSS_BUMPENVMAT10:
+    case D3DTSS_BUMPENVMAT11:
+    case D3DTSS_BORDERCOLOR:
+    case D3DTSS_MIPMAPLODBIAS:
+    case D3DTSS_MAXMIPLEVEL:
+    case D3DTSS_MAXANISOTROPY:
+    case D3DTSS_BUMPENVLSCALE:
+    case D3DTSS_BUMPENVLOFFSET: break;
+    default: return refuse("texture stage state not implemented");
+  }
+  stageStates_[stage][type] = value;
+  if (type >= D3DTSS_ADDRESSU && type <= D3DTSS_MAXANISOTROPY) ApplySampler(stage);
+  if (type == D3DTSS_ADDRESSW) ApplySampler(stage);
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-    if (!value || stage >= kStages || type <= 0 || type >= 32) return D3DERR_INVALIDCALL;
-    *value = stageStates_[stage][type];
-    return D3D_OK;
+  if (!value || stage >= kStages || type <= 0 || type >= 32) return D3DERR_INVALIDCALL;
+  *value = stageStates_[stage][type];
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
-    if (stage >= kStages) return Unsupported("SetTexture beyond stage 7");
-    TextureStore* store = texture ? StoreOf(texture) : nullptr;
-    if (texture && (!store || !store->name)) return D3DERR_INVALIDCALL;
-    if (texture) texture->AddRef();
-    if (textures_[stage]) textures_[stage]->Release();
-    textures_[stage] = texture;
-    glActiveTexture(GL_TEXTURE0 + stage);
-    if (store) {
-        glBindTexture(store->target == GL_TEXTURE_2D ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, 0);
-        glBindTexture(store->target, store->name);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    return D3D_OK;
+  if (stage >= kStages) return Unsupported("SetTexture beyond stage 7");
+  TextureStore* store = texture ? StoreOf(texture) : nullptr;
+  if (texture && (!store || !store->name)) return D3DERR_INVALIDCALL;
+  if (texture) texture->AddRef();
+  if (textures_[stage]) textures_[stage]->Release();
+  textures_[stage] = texture;
+  glActiveTexture(GL_TEXTURE0 + stage);
+  if (store) {
+    glBindTexture(store->target == GL_TEXTURE_2D ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, 0);
+    glBindTexture(store->target, store->name);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
-    if (!texture || stage >= kStages) return D3DERR_INVALIDCALL;
-    *texture = textures_[stage];
-    if (*texture) (*texture)->AddRef();
-    return D3D_OK;
+  if (!texture || stage >= kStages) return D3DERR_INVALIDCALL;
+  *texture = textures_[stage];
+  if (*texture) (*texture)->AddRef();
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-    if (!matrix) return D3DERR_INVALIDCALL;
-    const auto index = static_cast<DWORD>(state);
-    if (state == D3DTS_WORLD) world_ = *matrix;
-    else if (state == D3DTS_VIEW) view_ = *matrix;
-    else if (state == D3DTS_PROJECTION) projection_ = *matrix;
-    else if (index >= D3DTS_TEXTURE0 && index <= D3DTS_TEXTURE7) textureTransforms_[index - D3DTS_TEXTURE0] = *matrix;
-    else return Unsupported("transform " + std::to_string(index));
-    return D3D_OK;
+  if (!matrix) return D3DERR_INVALIDCALL;
+  const auto index = static_cast<DWORD>(state);
+  if (state == D3DTS_WORLD)
+    world_ = *matrix;
+  else if (state == D3DTS_VIEW)
+    view_ = *matrix;
+  else if (state == D3DTS_PROJECTION)
+    projection_ = *matrix;
+  else if (index >= D3DTS_TEXTURE0 && index <= D3DTS_TEXTURE7)
+    textureTransforms_[index - D3DTS_TEXTURE0] = *matrix;
+  else
+    return Unsupported("transform " + std::to_string(index));
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
-    if (!matrix) return D3DERR_INVALIDCALL;
-    const auto index = static_cast<DWORD>(state);
-    if (state == D3DTS_WORLD) *matrix = world_;
-    else if (state == D3DTS_VIEW) *matrix = view_;
-    else if (state == D3DTS_PROJECTION) *matrix = projection_;
-    else if (index >= D3DTS_TEXTURE0 && index <= D3DTS_TEXTURE7) *matrix = textureTransforms_[index - D3DTS_TEXTURE0];
-    else return Unsupported("transform " + std::to_string(index));
-    return D3D_OK;
+  if (!matrix) return D3DERR_INVALIDCALL;
+  const auto index = static_cast<DWORD>(state);
+  if (state == D3DTS_WORLD)
+    *matrix = world_;
+  else if (state == D3DTS_VIEW)
+    *matrix = view_;
+  else if (state == D3DTS_PROJECTION)
+    *matrix = projection_;
+  else if (index >= D3DTS_TEXTURE0 && index <= D3DTS_TEXTURE7)
+    *matrix = textureTransforms_[index - D3DTS_TEXTURE0];
+  else
+    return Unsupported("transform " + std::to_string(index));
+  return D3D_OK;
 }
 
 HRESULT GlDevice::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-    if (!matrix) return D3DERR_INVALIDCALL;
-    D3DMATRIX current{};
-    const HRESULT hr = GetTransform(state, &current);
-    if (FAILED(hr)) return hr;
-    const D3DMATRIX product = Multiply(current, *matrix);
-    return SetTransform(state, &product);
+  if (!matrix) return D3DERR_INVALIDCALL;
+  D3DMATRIX current{};
+  const HRESULT hr = GetTransform(state, &current);
+  if (FAILED(hr)) return hr;
+  const D3DMATRIX product = Multiply(current, *matrix);
+  return SetTransform(state, &product);
 }
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT8* viewport) {
-    if (!viewport) return D3DERR_INVALIDCALL;
-    if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > renderTarget_->Width() ||
-        viewport->Y + viewport->Height > renderTarget_->Height() || viewport->MinZ < 0.0f || viewport->MaxZ > 1.0f ||
-        viewport->MinZ > viewport->MaxZ)
-        return D3DERR_INVALIDCALL;
-    viewport_ = *viewport;
-    ApplyViewport();
-    return D3D_OK;
+  if (!viewport) return D3DERR_INVALIDCALL;
+  if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > renderTarget_->Width() ||
+      viewport->Y + viewport->Height > renderTarget_->Height() || viewport->MinZ < 0.0f || viewport->MaxZ > 1.0f ||
+      viewport->MinZ > viewport->MaxZ)
+    return D3DERR_INVALIDCALL;
+  viewport_ = *viewport;
+  ApplyViewport();
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetViewport(D3DVIEWPORT8* viewport) {
-    if (!viewport) return D3DERR_INVALIDCALL;
-    *viewport = viewport_;
-    return D3D_OK;
+  if (!viewport) return D3DERR_INVALIDCALL;
+  *viewport = viewport_;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetMaterial(const D3DMATERIAL8* material) {
-    if (!material) return D3DERR_INVALIDCALL;
-    material_ = *material;
-    return D3D_OK;
+  if (!material) return D3DERR_INVALIDCALL;
+  material_ = *material;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetMaterial(D3DMATERIAL8* material) {
-    if (!material) return D3DERR_INVALIDCALL;
-    *material = material_;
-    return D3D_OK;
+  if (!material) return D3DERR_INVALIDCALL;
+  *material = material_;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
-    if (!light) return D3DERR_INVALIDCALL;
-    if (light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
-    if (light->Type != D3DLIGHT_DIRECTIONAL && light->Range < 0.0f) return D3DERR_INVALIDCALL;
-    lights_[index] = *light;
-    return D3D_OK;
+  if (!light) return D3DERR_INVALIDCALL;
+  if (light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
+  if (light->Type != D3DLIGHT_DIRECTIONAL && light->Range < 0.0f) return D3DERR_INVALIDCALL;
+  lights_[index] = *light;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetLight(DWORD index, D3DLIGHT8* light) {
-    const auto found = lights_.find(index);
-    if (!light || found == lights_.end()) return D3DERR_INVALIDCALL;
-    *light = found->second;
-    return D3D_OK;
+  const auto found = lights_.find(index);
+  if (!light || found == lights_.end()) return D3DERR_INVALIDCALL;
+  *light = found->second;
+  return D3D_OK;
 }
 
 // Enabling a light never set gives Direct3D's default: a white directional light along +z.
 HRESULT GlDevice::LightEnable(DWORD index, BOOL enable) {
-    if (enable && !lights_.count(index)) {
-        D3DLIGHT8 light{};
-        light.Type = D3DLIGHT_DIRECTIONAL;
-        light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-        light.Direction = {0.0f, 0.0f, 1.0f};
-        lights_[index] = light;
-    }
-    if (enable) {
-        if (enabledLights_.size() >= kMaxLights && !enabledLights_.count(index)) return Unsupported("more than 8 lights");
-        enabledLights_.insert(index);
-    } else {
-        enabledLights_.erase(index);
-    }
-    return D3D_OK;
+  if (enable && !lights_.count(index)) {
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    lights_[index] = light;
+  }
+  if (enable) {
+    if (enabledLights_.size() >= kMaxLights && !enabledLights_.count(index)) return Unsupported("more than 8 lights");
+    enabledLights_.insert(index);
+  } else {
+    enabledLights_.erase(index);
+  }
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetLightEnable(DWORD index, BOOL* enable) {
-    if (!enable || !lights_.count(index)) return D3DERR_INVALIDCALL;
-    *enable = enabledLights_.count(index) ? TRUE : FALSE;
-    return D3D_OK;
+  if (!enable || !lights_.count(index)) return D3DERR_INVALIDCALL;
+  *enable = enabledLights_.count(index) ? TRUE : FALSE;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetStreamSource(UINT number, IDirect3DVertexBuffer8* data, UINT stride) {
-    if (number >= kStreams) return D3DERR_INVALIDCALL;
-    auto* buffer = data ? dynamic_cast<GlVertexBuffer*>(data) : nullptr;
-    if (data && !buffer) return D3DERR_INVALIDCALL;
-    if (buffer) buffer->AddRef();
-    if (streams_[number].buffer) streams_[number].buffer->Release();
-    streams_[number] = {buffer, stride};
-    return D3D_OK;
+  if (number >= kStreams) return D3DERR_INVALIDCALL;
+  auto* buffer = data ? dynamic_cast<GlVertexBuffer*>(data) : nullptr;
+  if (data && !buffer) return D3DERR_INVALIDCALL;
+  if (buffer) buffer->AddRef();
+  if (streams_[number].buffer) streams_[number].buffer->Release();
+  streams_[number] = {buffer, stride};
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetStreamSource(UINT number, IDirect3DVertexBuffer8** data, UINT* stride) {
-    if (number >= kStreams || !data || !stride) return D3DERR_INVALIDCALL;
-    *data = streams_[number].buffer;
-    if (*data) (*data)->AddRef();
-    *stride = streams_[number].stride;
-    return D3D_OK;
+  if (number >= kStreams || !data || !stride) return D3DERR_INVALIDCALL;
+  *data = streams_[number].buffer;
+  if (*data) (*data)->AddRef();
+  *stride = streams_[number].stride;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer8* data, UINT baseVertex) {
-    auto* buffer = data ? dynamic_cast<GlIndexBuffer*>(data) : nullptr;
-    if (data && !buffer) return D3DERR_INVALIDCALL;
-    if (buffer) buffer->AddRef();
-    if (indices_) indices_->Release();
-    indices_ = buffer;
-    baseVertex_ = baseVertex;
-    return D3D_OK;
+  auto* buffer = data ? dynamic_cast<GlIndexBuffer*>(data) : nullptr;
+  if (data && !buffer) return D3DERR_INVALIDCALL;
+  if (buffer) buffer->AddRef();
+  if (indices_) indices_->Release();
+  indices_ = buffer;
+  baseVertex_ = baseVertex;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetIndices(IDirect3DIndexBuffer8** data, UINT* baseVertex) {
-    if (!data || !baseVertex) return D3DERR_INVALIDCALL;
-    *data = indices_;
-    if (*data) (*data)->AddRef();
-    *baseVertex = baseVertex_;
-    return D3D_OK;
+  if (!data || !baseVertex) return D3DERR_INVALIDCALL;
+  *data = indices_;
+  if (*data) (*data)->AddRef();
+  *baseVertex = baseVertex_;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) {
-    if (!data || reg > kVertexConstants || count > kVertexConstants - reg) return D3DERR_INVALIDCALL;
-    std::memcpy(vsConstants_.data() + reg * 4, data, count * 4 * sizeof(float));
-    ++vsConstantSerial_;
-    return D3D_OK;
+  if (!data || reg > kVertexConstants || count > kVertexConstants - reg) return D3DERR_INVALIDCALL;
+  std::memcpy(vsConstants_.data() + reg * 4, data, count * 4 * sizeof(float));
+  ++vsConstantSerial_;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetVertexShaderConstant(DWORD reg, void* data, DWORD count) {
-    if (!data || reg > kVertexConstants || count > kVertexConstants - reg) return D3DERR_INVALIDCALL;
-    std::memcpy(data, vsConstants_.data() + reg * 4, count * 4 * sizeof(float));
-    return D3D_OK;
+  if (!data || reg > kVertexConstants || count > kVertexConstants - reg) return D3DERR_INVALIDCALL;
+  std::memcpy(data, vsConstants_.data() + reg * 4, count * 4 * sizeof(float));
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) {
-    if (!data || reg > kPixelConstants || count > kPixelConstants - reg) return D3DERR_INVALIDCALL;
-    std::memcpy(psConstants_.data() + reg * 4, data, count * 4 * sizeof(float));
-    ++psConstantSerial_;
-    return D3D_OK;
+  if (!data || reg > kPixelConstants || count > kPixelConstants - reg) return D3DERR_INVALIDCALL;
+  std::memcpy(psConstants_.data() + reg * 4, data, count * 4 * sizeof(float));
+  ++psConstantSerial_;
+  return D3D_OK;
 }
 
 HRESULT GlDevice::GetPixelShaderConstant(DWORD reg, void* data, DWORD count) {
-    if (!data || reg > kPixelConstants || count > kPixelConstants - reg) return D3DERR_INVALIDCALL;
-    std::memcpy(data, psConstants_.data() + reg * 4, count * 4 * sizeof(float));
-    return D3D_OK;
+  if (!data || reg > kPixelConstants || count > kPixelConstants - reg) return D3DERR_INVALIDCALL;
+  std::memcpy(data, psConstants_.data() + reg * 4, count * 4 * sizeof(float));
+  return D3D_OK;
 }
 
 }  // namespace skv::gl

@@ -8,11 +8,11 @@
 namespace skv::gl {
 
 struct GlFormat {
-    GLenum internalFormat;  // texture storage
-    GLenum format;          // client-memory layout for uploads and read-backs
-    GLenum type;
-    bool compressed;
-    GLint swizzle[4];  // how the stored channels become r, g, b, a when sampled
+  GLenum internalFormat;  // texture storage
+  GLenum format;          // client-memory layout for uploads and read-backs
+  GLenum type;
+  bool compressed;
+  GLint swizzle[4];  // how the stored channels become r, g, b, a when sampled
 };
 
 // The formats textures take; null for any other.

@@ -7,21 +7,21 @@
 namespace skv::gl {
 
 void DeviceLink::Log(const char* line) const {
-    if (device) device->Log(line);
+  if (device) device->Log(line);
 }
 
 template <class Interface>
 HRESULT Resource<Interface>::GetDevice(IDirect3DDevice8** device) {
-    if (!device || !link_->device) return D3DERR_INVALIDCALL;
-    link_->device->AddRef();
-    *device = link_->device;
-    return D3D_OK;
+  if (!device || !link_->device) return D3DERR_INVALIDCALL;
+  link_->device->AddRef();
+  *device = link_->device;
+  return D3D_OK;
 }
 
 template <class Interface>
 HRESULT Resource<Interface>::Refuse(const char* call) const {
-    if (!link_->device) return D3DERR_INVALIDCALL;
-    return link_->device->Unsupported(std::string("resource ") + call);
+  if (!link_->device) return D3DERR_INVALIDCALL;
+  return link_->device->Unsupported(std::string("resource ") + call);
 }
 
 template class Resource<IDirect3DVertexBuffer8>;
@@ -32,59 +32,58 @@ template class Resource<IDirect3DCubeTexture8>;
 // The buffer object is created and filled through the copy-write binding point, so that the
 // element-array binding of the device's vertex array stays as the device set it.
 BufferStore::BufferStore(GLenum, UINT length, DWORD usageFlags) : bytes(length), usage(usageFlags) {
-    glGenBuffers(1, &name);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, name);
-    glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr,
-                 (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  glGenBuffers(1, &name);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+  glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 BufferStore::~BufferStore() {
-    if (name) glDeleteBuffers(1, &name);
+  if (name) glDeleteBuffers(1, &name);
 }
 
 HRESULT BufferStore::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    if (!data || locked) return D3DERR_INVALIDCALL;
-    if (offset > bytes.size()) return D3DERR_INVALIDCALL;
-    if (size == 0) size = static_cast<UINT>(bytes.size()) - offset;
-    if (size > bytes.size() - offset) return D3DERR_INVALIDCALL;
-    locked = true;
-    lockOffset = offset;
-    lockSize = size;
-    lockFlags = flags;
-    *data = bytes.data() + offset;
-    return D3D_OK;
+  if (!data || locked) return D3DERR_INVALIDCALL;
+  if (offset > bytes.size()) return D3DERR_INVALIDCALL;
+  if (size == 0) size = static_cast<UINT>(bytes.size()) - offset;
+  if (size > bytes.size() - offset) return D3DERR_INVALIDCALL;
+  locked = true;
+  lockOffset = offset;
+  lockSize = size;
+  lockFlags = flags;
+  *data = bytes.data() + offset;
+  return D3D_OK;
 }
 
 HRESULT BufferStore::Unlock() {
-    if (!locked) return D3DERR_INVALIDCALL;
-    locked = false;
-    if (lockFlags & D3DLOCK_READONLY) return D3D_OK;
-    glBindBuffer(GL_COPY_WRITE_BUFFER, name);
-    if ((lockFlags & D3DLOCK_DISCARD) || lockSize == bytes.size()) {
-        // The whole buffer: new storage, so that draws still reading the old contents do not wait.
-        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
-                     (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    } else {
-        glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset, lockSize, bytes.data() + lockOffset);
-    }
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-    return D3D_OK;
+  if (!locked) return D3DERR_INVALIDCALL;
+  locked = false;
+  if (lockFlags & D3DLOCK_READONLY) return D3D_OK;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+  if ((lockFlags & D3DLOCK_DISCARD) || lockSize == bytes.size()) {
+    // The whole buffer: new storage, so that draws still reading the old contents do not wait.
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
+                 (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  } else {
+    glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset, lockSize, bytes.data() + lockOffset);
+  }
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  return D3D_OK;
 }
 
 GlVertexBuffer::GlVertexBuffer(LinkPtr link, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : Resource(std::move(link), pool, D3DRTYPE_VERTEXBUFFER), store_(GL_ARRAY_BUFFER, length, usage), fvf_(fvf) {}
 
 HRESULT GlVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return store_.Lock(offset, size, data, flags);
+  return store_.Lock(offset, size, data, flags);
 }
 
 HRESULT GlVertexBuffer::Unlock() { return store_.Unlock(); }
 
 HRESULT GlVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
-    if (!desc) return D3DERR_INVALIDCALL;
-    *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, store_.usage, pool_, Length(), fvf_};
-    return D3D_OK;
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, store_.usage, pool_, Length(), fvf_};
+  return D3D_OK;
 }
 
 GlIndexBuffer::GlIndexBuffer(LinkPtr link, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
@@ -93,15 +92,15 @@ GlIndexBuffer::GlIndexBuffer(LinkPtr link, UINT length, DWORD usage, D3DFORMAT f
       format_(format) {}
 
 HRESULT GlIndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return store_.Lock(offset, size, data, flags);
+  return store_.Lock(offset, size, data, flags);
 }
 
 HRESULT GlIndexBuffer::Unlock() { return store_.Unlock(); }
 
 HRESULT GlIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
-    if (!desc) return D3DERR_INVALIDCALL;
-    *desc = {format_, D3DRTYPE_INDEXBUFFER, store_.usage, pool_, Length()};
-    return D3D_OK;
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = {format_, D3DRTYPE_INDEXBUFFER, store_.usage, pool_, Length()};
+  return D3D_OK;
 }
 
 }  // namespace skv::gl

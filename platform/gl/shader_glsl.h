@@ -24,12 +24,12 @@
 namespace skv::gl {
 
 struct GlslTranslation {
-    bool ok = false;
-    std::string body;          // declarations the shader needs beyond the device's, and its function
-    std::string error;         // why the stream was refused: "vs.1.1: token 7: ..." (empty when ok)
-    uint32_t inputMask = 0;    // vertex: bit N when vN is read; pixel: bit N when texture coordinate tN is read
-                               // (texld, texcrd, texkill)
-    uint32_t samplerMask = 0;  // pixel: bit N when stage N is sampled
+  bool ok = false;
+  std::string body;          // declarations the shader needs beyond the device's, and its function
+  std::string error;         // why the stream was refused: "vs.1.1: token 7: ..." (empty when ok)
+  uint32_t inputMask = 0;    // vertex: bit N when vN is read; pixel: bit N when texture coordinate tN is read
+                             // (texld, texcrd, texkill)
+  uint32_t samplerMask = 0;  // pixel: bit N when stage N is sampled
 };
 
 // tokens: the function token stream as CreateVertexShader / CreatePixelShader receive it (version

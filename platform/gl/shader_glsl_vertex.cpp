@@ -26,15 +26,15 @@ constexpr unsigned kColorOutputs = 2;
 constexpr unsigned kTexCoordOutputs = 8;
 
 constexpr detail::OpcodeShape kOpcodes[] = {
-    {tk::kNop, "nop", false, 0},   {tk::kMov, "mov", true, 1},   {tk::kAdd, "add", true, 2},
-    {tk::kSub, "sub", true, 2},    {tk::kMad, "mad", true, 3},   {tk::kMul, "mul", true, 2},
-    {tk::kRcp, "rcp", true, 1},    {tk::kRsq, "rsq", true, 1},   {tk::kDp3, "dp3", true, 2},
-    {tk::kDp4, "dp4", true, 2},    {tk::kMin, "min", true, 2},   {tk::kMax, "max", true, 2},
-    {tk::kSlt, "slt", true, 2},    {tk::kSge, "sge", true, 2},   {tk::kExp, "exp", true, 1},
-    {tk::kLog, "log", true, 1},    {tk::kLit, "lit", true, 1},   {tk::kDst, "dst", true, 2},
-    {tk::kFrc, "frc", true, 1},    {tk::kM4x4, "m4x4", true, 2}, {tk::kM4x3, "m4x3", true, 2},
-    {tk::kM3x4, "m3x4", true, 2},  {tk::kM3x3, "m3x3", true, 2}, {tk::kM3x2, "m3x2", true, 2},
-    {tk::kExpp, "expp", true, 1},  {tk::kLogp, "logp", true, 1},
+    {tk::kNop, "nop", false, 0},  {tk::kMov, "mov", true, 1},   {tk::kAdd, "add", true, 2},
+    {tk::kSub, "sub", true, 2},   {tk::kMad, "mad", true, 3},   {tk::kMul, "mul", true, 2},
+    {tk::kRcp, "rcp", true, 1},   {tk::kRsq, "rsq", true, 1},   {tk::kDp3, "dp3", true, 2},
+    {tk::kDp4, "dp4", true, 2},   {tk::kMin, "min", true, 2},   {tk::kMax, "max", true, 2},
+    {tk::kSlt, "slt", true, 2},   {tk::kSge, "sge", true, 2},   {tk::kExp, "exp", true, 1},
+    {tk::kLog, "log", true, 1},   {tk::kLit, "lit", true, 1},   {tk::kDst, "dst", true, 2},
+    {tk::kFrc, "frc", true, 1},   {tk::kM4x4, "m4x4", true, 2}, {tk::kM4x3, "m4x3", true, 2},
+    {tk::kM3x4, "m3x4", true, 2}, {tk::kM3x3, "m3x3", true, 2}, {tk::kM3x2, "m3x2", true, 2},
+    {tk::kExpp, "expp", true, 1}, {tk::kLogp, "logp", true, 1},
 };
 
 // Helper functions, each emitted once when an instruction needs it. The special cases are the
@@ -81,205 +81,214 @@ constexpr const char* kHelperText[kHelperCount] = {
 
 // Rows of the matrix macros (m4x4 .. m3x2) and whether they take four components.
 struct MatrixShape {
-    int rows;
-    bool four;
+  int rows;
+  bool four;
 };
 
 bool IsMatrix(uint32_t opcode) { return opcode >= tk::kM4x4 && opcode <= tk::kM3x2; }
 
 MatrixShape Matrix(uint32_t opcode) {
-    static constexpr MatrixShape kShapes[] = {{4, true}, {3, true}, {4, false}, {3, false}, {2, false}};
-    return kShapes[opcode - tk::kM4x4];
+  static constexpr MatrixShape kShapes[] = {{4, true}, {3, true}, {4, false}, {3, false}, {2, false}};
+  return kShapes[opcode - tk::kM4x4];
 }
 
 class VertexTranslator {
-public:
-    bool Run(const std::vector<Instruction>& program, GlslTranslation& result) {
-        for (const Instruction& ins : program) {
-            if (!Translate(ins)) {
-                result.error = error_;
-                return false;
-            }
-        }
-        std::string body;
-        for (int h = 0; h < kHelperCount; ++h)
-            if (helpers_ & (1u << h)) body += kHelperText[h];
-        body += "vec4 skv_vertex_shader() {\n";
-        for (unsigned r = 0; r < kTemps; ++r) body += "    vec4 r" + std::to_string(r) + " = vec4(0.0);\n";
-        body += "    vec4 skv_vs_pos = vec4(0.0);\n    int skv_vs_a0 = 0;\n    vec4 skv_t;\n";
-        body += code_;
-        body += "    return skv_vs_pos;\n}\n";
-        result.body = std::move(body);
-        result.inputMask = inputMask_;
-        result.ok = true;
-        return true;
-    }
-
-private:
-    bool Fail(const Instruction& ins, const std::string& message) {
-        error_ = "token " + std::to_string(ins.position) + ": " + message;
+ public:
+  bool Run(const std::vector<Instruction>& program, GlslTranslation& result) {
+    for (const Instruction& ins : program) {
+      if (!Translate(ins)) {
+        result.error = error_;
         return false;
+      }
     }
+    std::string body;
+    for (int h = 0; h < kHelperCount; ++h)
+      if (helpers_ & (1u << h)) body += kHelperText[h];
+    body += "vec4 skv_vertex_shader() {\n";
+    for (unsigned r = 0; r < kTemps; ++r) body += "    vec4 r" + std::to_string(r) + " = vec4(0.0);\n";
+    body += "    vec4 skv_vs_pos = vec4(0.0);\n    int skv_vs_a0 = 0;\n    vec4 skv_t;\n";
+    body += code_;
+    body += "    return skv_vs_pos;\n}\n";
+    result.body = std::move(body);
+    result.inputMask = inputMask_;
+    result.ok = true;
+    return true;
+  }
 
-    bool CheckSource(const Instruction& ins, const Operand& s, unsigned rows) {
-        if (s.modifier != tk::kModNone && s.modifier != tk::kModNegate)
-            return Fail(ins, "vs.1.1 sources take only negation, not source modifier " + std::to_string(s.modifier));
-        if (s.relative && s.type != tk::kConst) return Fail(ins, "only constants are addressed relative to a0");
-        unsigned limit = 0;
-        const char* name = "";
-        switch (s.type) {
-            case tk::kTemp: limit = kTemps; name = "r0-r11"; break;
-            case tk::kInput: limit = kInputs; name = "v0-v15"; break;
-            case tk::kConst: limit = kConstants; name = "c0-c95"; break;
-            default: return Fail(ins, "register file " + std::to_string(s.type) + " cannot be read by a vs.1.1 instruction");
-        }
-        if (s.number >= limit || (!s.relative && s.number + rows > limit))
-            return Fail(ins, "source register " + std::to_string(s.number) + (rows > 1 ? " (with the matrix rows)" : "") +
-                                 " is out of range " + name);
-        return true;
+ private:
+  bool Fail(const Instruction& ins, const std::string& message) {
+    error_ = "token " + std::to_string(ins.position) + ": " + message;
+    return false;
+  }
+
+  bool CheckSource(const Instruction& ins, const Operand& s, unsigned rows) {
+    if (s.modifier != tk::kModNone && s.modifier != tk::kModNegate)
+      return Fail(ins, "vs.1.1 sources take only negation, not source modifier " + std::to_string(s.modifier));
+    if (s.relative && s.type != tk::kConst) return Fail(ins, "only constants are addressed relative to a0");
+    unsigned limit = 0;
+    const char* name = "";
+    switch (s.type) {
+      case tk::kTemp:
+        limit = kTemps;
+        name = "r0-r11";
+        break;
+      case tk::kInput:
+        limit = kInputs;
+        name = "v0-v15";
+        break;
+      case tk::kConst:
+        limit = kConstants;
+        name = "c0-c95";
+        break;
+      default: return Fail(ins, "register file " + std::to_string(s.type) + " cannot be read by a vs.1.1 instruction");
     }
+    if (s.number >= limit || (!s.relative && s.number + rows > limit))
+      return Fail(ins, "source register " + std::to_string(s.number) + (rows > 1 ? " (with the matrix rows)" : "") +
+                           " is out of range " + name);
+    return true;
+  }
 
-    bool CheckDestination(const Instruction& ins) {
-        const Operand& d = ins.destination;
-        if (d.shift != 0 || d.saturate) return Fail(ins, "vs.1.1 has no result modifiers (_sat, _x2, _d2 ...)");
-        bool ok = false;
-        switch (d.type) {
-            case tk::kTemp: ok = d.number < kTemps; break;
-            case tk::kAddress: ok = d.number == 0 && ins.opcode == tk::kMov; break;
-            case tk::kRasterOut: ok = d.number <= tk::kRasterPointSize; break;
-            case tk::kAttributeOut: ok = d.number < kColorOutputs; break;
-            case tk::kTexCoordOut: ok = d.number < kTexCoordOutputs; break;
-            default: break;
-        }
-        if (!ok)
-            return Fail(ins, "destination register file " + std::to_string(d.type) + " number " + std::to_string(d.number) +
-                                 " cannot be written" + (d.type == tk::kAddress ? " (a0 is written by mov only)" : ""));
-        return true;
+  bool CheckDestination(const Instruction& ins) {
+    const Operand& d = ins.destination;
+    if (d.shift != 0 || d.saturate) return Fail(ins, "vs.1.1 has no result modifiers (_sat, _x2, _d2 ...)");
+    bool ok = false;
+    switch (d.type) {
+      case tk::kTemp: ok = d.number < kTemps; break;
+      case tk::kAddress: ok = d.number == 0 && ins.opcode == tk::kMov; break;
+      case tk::kRasterOut: ok = d.number <= tk::kRasterPointSize; break;
+      case tk::kAttributeOut: ok = d.number < kColorOutputs; break;
+      case tk::kTexCoordOut: ok = d.number < kTexCoordOutputs; break;
+      default: break;
     }
+    if (!ok)
+      return Fail(ins, "destination register file " + std::to_string(d.type) + " number " + std::to_string(d.number) +
+                           " cannot be written" + (d.type == tk::kAddress ? " (a0 is written by mov only)" : ""));
+    return true;
+  }
 
-    std::string Read(const Operand& s, unsigned row = 0) {
-        const unsigned n = s.number + row;
-        std::string base;
-        switch (s.type) {
-            case tk::kTemp: base = "r" + std::to_string(n); break;
-            case tk::kInput:
-                base = "skv_v" + std::to_string(n);
-                inputMask_ |= 1u << n;
-                break;
-            default:
-                if (s.relative) {
-                    helpers_ |= 1u << kRelativeHelper;
-                    base = "skv_vs_const(skv_vs_a0 + " + std::to_string(n) + ")";
-                } else {
-                    base = "skv_vc[" + std::to_string(n) + "]";
-                }
-        }
-        base += detail::SwizzleSuffix(s.swizzle);
-        return s.modifier == tk::kModNegate ? "(-" + base + ")" : base;
-    }
-
-    std::string Call(Helper h, const std::string& args) {
-        static constexpr const char* kNames[kHelperCount] = {"skv_vs_rcp", "skv_vs_rsq", "skv_vs_log", "skv_vs_lit",
-                                                             "skv_vs_expp", "skv_vs_logp", "skv_vs_const"};
-        helpers_ |= 1u << h;
-        return std::string(kNames[h]) + "(" + args + ")";
-    }
-
-    std::string MatrixProduct(const Instruction& ins) {
-        const MatrixShape m = Matrix(ins.opcode);
-        const std::string v = Read(ins.sources[0]);
-        std::string e = "vec4(";
-        for (int r = 0; r < 4; ++r) {
-            if (r < m.rows) {
-                const std::string row = Read(ins.sources[1], static_cast<unsigned>(r));
-                e += m.four ? "dot(" + v + ", " + row + ")" : "dot((" + v + ").xyz, (" + row + ").xyz)";
-            } else {
-                e += "0.0";
-            }
-            e += r < 3 ? ", " : ")";
-        }
-        return e;
-    }
-
-    std::string Expression(const Instruction& ins) {
-        if (IsMatrix(ins.opcode)) return MatrixProduct(ins);
-        std::string s[3];
-        for (int i = 0; i < ins.sourceCount; ++i) s[i] = Read(ins.sources[i]);
-        // The scalar instructions read the swizzled source's w, the replicated component.
-        const std::string w = ins.sourceCount > 0 ? "(" + s[0] + ").w" : "";
-        switch (ins.opcode) {
-            case tk::kMov: return s[0];
-            case tk::kAdd: return s[0] + " + " + s[1];
-            case tk::kSub: return s[0] + " - " + s[1];
-            case tk::kMad: return s[0] + " * " + s[1] + " + " + s[2];
-            case tk::kMul: return s[0] + " * " + s[1];
-            case tk::kRcp: return "vec4(" + Call(kRcpHelper, w) + ")";
-            case tk::kRsq: return "vec4(" + Call(kRsqHelper, w) + ")";
-            case tk::kDp3: return "vec4(dot((" + s[0] + ").xyz, (" + s[1] + ").xyz))";
-            case tk::kDp4: return "vec4(dot(" + s[0] + ", " + s[1] + "))";
-            case tk::kMin: return "min(" + s[0] + ", " + s[1] + ")";
-            case tk::kMax: return "max(" + s[0] + ", " + s[1] + ")";
-            case tk::kSlt: return "vec4(lessThan(" + s[0] + ", " + s[1] + "))";
-            case tk::kSge: return "vec4(greaterThanEqual(" + s[0] + ", " + s[1] + "))";
-            case tk::kExp: return "vec4(exp2(" + w + "))";
-            case tk::kLog: return "vec4(" + Call(kLogHelper, w) + ")";
-            case tk::kLit: return Call(kLitHelper, s[0]);
-            case tk::kDst: return "vec4(1.0, (" + s[0] + ").y * (" + s[1] + ").y, (" + s[0] + ").z, (" + s[1] + ").w)";
-            case tk::kFrc: return "fract(" + s[0] + ")";
-            case tk::kExpp: return Call(kExppHelper, w);
-            default: return Call(kLogpHelper, w);  // logp
+  std::string Read(const Operand& s, unsigned row = 0) {
+    const unsigned n = s.number + row;
+    std::string base;
+    switch (s.type) {
+      case tk::kTemp: base = "r" + std::to_string(n); break;
+      case tk::kInput:
+        base = "skv_v" + std::to_string(n);
+        inputMask_ |= 1u << n;
+        break;
+      default:
+        if (s.relative) {
+          helpers_ |= 1u << kRelativeHelper;
+          base = "skv_vs_const(skv_vs_a0 + " + std::to_string(n) + ")";
+        } else {
+          base = "skv_vc[" + std::to_string(n) + "]";
         }
     }
+    base += detail::SwizzleSuffix(s.swizzle);
+    return s.modifier == tk::kModNegate ? "(-" + base + ")" : base;
+  }
 
-    std::string Write(const Operand& d, uint32_t mask) {
-        const std::string m = detail::MaskSuffix(mask);
-        const std::string n = std::to_string(d.number);
-        switch (d.type) {
-            case tk::kTemp: return "r" + n + m + " = skv_t" + m + ";";
-            case tk::kAddress:
-                // a0.x takes the value rounded toward -infinity, kept inside int's range.
-                return (mask & 1) ? "skv_vs_a0 = int(clamp(floor(skv_t.x), -65536.0, 65536.0));" : "";
-            case tk::kRasterOut:
-                if (d.number == tk::kRasterPosition) return "skv_vs_pos" + m + " = skv_t" + m + ";";
-                if (!(mask & 1)) return "";
-                return d.number == tk::kRasterFog ? "skv_fog = skv_t.x;" : "skv_point_size_out = skv_t.x;";
-            case tk::kAttributeOut: return "skv_color" + n + m + " = skv_t" + m + ";";
-            default: return "skv_tex" + n + m + " = skv_t" + m + ";";
-        }
+  std::string Call(Helper h, const std::string& args) {
+    static constexpr const char* kNames[kHelperCount] = {"skv_vs_rcp",  "skv_vs_rsq",  "skv_vs_log",  "skv_vs_lit",
+                                                         "skv_vs_expp", "skv_vs_logp", "skv_vs_const"};
+    helpers_ |= 1u << h;
+    return std::string(kNames[h]) + "(" + args + ")";
+  }
+
+  std::string MatrixProduct(const Instruction& ins) {
+    const MatrixShape m = Matrix(ins.opcode);
+    const std::string v = Read(ins.sources[0]);
+    std::string e = "vec4(";
+    for (int r = 0; r < 4; ++r) {
+      if (r < m.rows) {
+        const std::string row = Read(ins.sources[1], static_cast<unsigned>(r));
+        e += m.four ? "dot(" + v + ", " + row + ")" : "dot((" + v + ").xyz, (" + row + ").xyz)";
+      } else {
+        e += "0.0";
+      }
+      e += r < 3 ? ", " : ")";
     }
+    return e;
+  }
 
-    bool Translate(const Instruction& ins) {
-        if (ins.coissue) return Fail(ins, "vs.1.1 has no co-issue");
-        if (ins.opcode == tk::kNop) return true;
-        if (!CheckDestination(ins)) return false;
-        for (int i = 0; i < ins.sourceCount; ++i) {
-            const bool matrix = IsMatrix(ins.opcode) && i == 1;
-            if (!CheckSource(ins, ins.sources[i], matrix ? static_cast<unsigned>(Matrix(ins.opcode).rows) : 1)) return false;
-        }
-        uint32_t mask = ins.destination.mask;
-        if (IsMatrix(ins.opcode)) mask &= (1u << Matrix(ins.opcode).rows) - 1;
-        const std::string write = mask ? Write(ins.destination, mask) : "";
-        if (write.empty()) return true;  // nothing is written
-        code_ += "    skv_t = " + Expression(ins) + ";\n    " + write + "\n";
-        return true;
+  std::string Expression(const Instruction& ins) {
+    if (IsMatrix(ins.opcode)) return MatrixProduct(ins);
+    std::string s[3];
+    for (int i = 0; i < ins.sourceCount; ++i) s[i] = Read(ins.sources[i]);
+    // The scalar instructions read the swizzled source's w, the replicated component.
+    const std::string w = ins.sourceCount > 0 ? "(" + s[0] + ").w" : "";
+    switch (ins.opcode) {
+      case tk::kMov: return s[0];
+      case tk::kAdd: return s[0] + " + " + s[1];
+      case tk::kSub: return s[0] + " - " + s[1];
+      case tk::kMad: return s[0] + " * " + s[1] + " + " + s[2];
+      case tk::kMul: return s[0] + " * " + s[1];
+      case tk::kRcp: return "vec4(" + Call(kRcpHelper, w) + ")";
+      case tk::kRsq: return "vec4(" + Call(kRsqHelper, w) + ")";
+      case tk::kDp3: return "vec4(dot((" + s[0] + ").xyz, (" + s[1] + ").xyz))";
+      case tk::kDp4: return "vec4(dot(" + s[0] + ", " + s[1] + "))";
+      case tk::kMin: return "min(" + s[0] + ", " + s[1] + ")";
+      case tk::kMax: return "max(" + s[0] + ", " + s[1] + ")";
+      case tk::kSlt: return "vec4(lessThan(" + s[0] + ", " + s[1] + "))";
+      case tk::kSge: return "vec4(greaterThanEqual(" + s[0] + ", " + s[1] + "))";
+      case tk::kExp: return "vec4(exp2(" + w + "))";
+      case tk::kLog: return "vec4(" + Call(kLogHelper, w) + ")";
+      case tk::kLit: return Call(kLitHelper, s[0]);
+      case tk::kDst: return "vec4(1.0, (" + s[0] + ").y * (" + s[1] + ").y, (" + s[0] + ").z, (" + s[1] + ").w)";
+      case tk::kFrc: return "fract(" + s[0] + ")";
+      case tk::kExpp: return Call(kExppHelper, w);
+      default: return Call(kLogpHelper, w);  // logp
     }
+  }
 
-    std::string code_;
-    std::string error_;
-    uint32_t helpers_ = 0;
-    uint32_t inputMask_ = 0;
+  std::string Write(const Operand& d, uint32_t mask) {
+    const std::string m = detail::MaskSuffix(mask);
+    const std::string n = std::to_string(d.number);
+    switch (d.type) {
+      case tk::kTemp: return "r" + n + m + " = skv_t" + m + ";";
+      case tk::kAddress:
+        // a0.x takes the value rounded toward -infinity, kept inside int's range.
+        return (mask & 1) ? "skv_vs_a0 = int(clamp(floor(skv_t.x), -65536.0, 65536.0));" : "";
+      case tk::kRasterOut:
+        if (d.number == tk::kRasterPosition) return "skv_vs_pos" + m + " = skv_t" + m + ";";
+        if (!(mask & 1)) return "";
+        return d.number == tk::kRasterFog ? "skv_fog = skv_t.x;" : "skv_point_size_out = skv_t.x;";
+      case tk::kAttributeOut: return "skv_color" + n + m + " = skv_t" + m + ";";
+      default: return "skv_tex" + n + m + " = skv_t" + m + ";";
+    }
+  }
+
+  bool Translate(const Instruction& ins) {
+    if (ins.coissue) return Fail(ins, "vs.1.1 has no co-issue");
+    if (ins.opcode == tk::kNop) return true;
+    if (!CheckDestination(ins)) return false;
+    for (int i = 0; i < ins.sourceCount; ++i) {
+      const bool matrix = IsMatrix(ins.opcode) && i == 1;
+      if (!CheckSource(ins, ins.sources[i], matrix ? static_cast<unsigned>(Matrix(ins.opcode).rows) : 1)) return false;
+    }
+    uint32_t mask = ins.destination.mask;
+    if (IsMatrix(ins.opcode)) mask &= (1u << Matrix(ins.opcode).rows) - 1;
+    const std::string write = mask ? Write(ins.destination, mask) : "";
+    if (write.empty()) return true;  // nothing is written
+    code_ += "    skv_t = " + Expression(ins) + ";\n    " + write + "\n";
+    return true;
+  }
+
+  std::string code_;
+  std::string error_;
+  uint32_t helpers_ = 0;
+  uint32_t inputMask_ = 0;
 };
 
 }  // namespace
 
 GlslTranslation TranslateVertexShader(const uint32_t* tokens, size_t tokenCount) {
-    GlslTranslation result;
-    std::vector<Instruction> program;
-    const detail::StreamLimits limits{"vs.1.1", tk::kVertexVersionBase | 0x0101, kOpcodes};
-    VertexTranslator translator;
-    if (!detail::ReadShaderStream(tokens, tokenCount, limits, program, result.error) || !translator.Run(program, result))
-        result.error = "vs.1.1: " + result.error;
-    return result;
+  GlslTranslation result;
+  std::vector<Instruction> program;
+  const detail::StreamLimits limits{"vs.1.1", tk::kVertexVersionBase | 0x0101, kOpcodes};
+  VertexTranslator translator;
+  if (!detail::ReadShaderStream(tokens, tokenCount, limits, program, result.error) || !translator.Run(program, result))
+    result.error = "vs.1.1: " + result.error;
+  return result;
 }
 
 }  // namespace skv::gl

@@ -118,14 +118,14 @@ void RecordingDevice::CreateSwapChainSurfaces() {
   const D3DPRESENT_PARAMETERS& p = creation_.params;
   if (backBuffer_) backBuffer_->Release();
   if (autoDepth_) autoDepth_->Release();
-  backBuffer_ = new RecordingSurface(this, std::make_shared<ImageLevel>(p.BackBufferWidth, p.BackBufferHeight,
-                                                                        p.BackBufferFormat),
-                                     D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, p.MultiSampleType, nullptr);
+  backBuffer_ = new RecordingSurface(
+      this, std::make_shared<ImageLevel>(p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat),
+      D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, p.MultiSampleType, nullptr);
   autoDepth_ = nullptr;
   if (p.EnableAutoDepthStencil)
-    autoDepth_ = new RecordingSurface(this, std::make_shared<ImageLevel>(p.BackBufferWidth, p.BackBufferHeight,
-                                                                         p.AutoDepthStencilFormat),
-                                      D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, p.MultiSampleType, nullptr);
+    autoDepth_ = new RecordingSurface(
+        this, std::make_shared<ImageLevel>(p.BackBufferWidth, p.BackBufferHeight, p.AutoDepthStencilFormat),
+        D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, p.MultiSampleType, nullptr);
 }
 
 template <class T>
@@ -313,8 +313,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     hr = resetResults.front();
     resetResults.pop_front();
   }
-  if (SUCCEEDED(hr) && refuseResetWithDefaultPoolResources && tracker_->liveDefaultPool > 0)
-    hr = D3DERR_INVALIDCALL;
+  if (SUCCEEDED(hr) && refuseResetWithDefaultPoolResources && tracker_->liveDefaultPool > 0) hr = D3DERR_INVALIDCALL;
   if (FAILED(hr)) return hr;
   creation_.params = *params;
   D3DPRESENT_PARAMETERS& p = creation_.params;
@@ -373,8 +372,7 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
   *ppTexture = nullptr;
   if (width == 0 || height == 0 || format == D3DFMT_UNKNOWN) return D3DERR_INVALIDCALL;
   if (width > adapter_.caps.MaxTextureWidth || height > adapter_.caps.MaxTextureHeight) return D3DERR_INVALIDCALL;
-  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
-    return D3DERR_INVALIDCALL;
+  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   const HRESULT hr = CheckCreate({D3DRTYPE_TEXTURE, width, height, levels, usage, format, pool});
   if (FAILED(hr)) return hr;
   *ppTexture = new RecordingTexture(this, tracker_, width, height, levels, usage, format, pool);
@@ -431,22 +429,20 @@ HRESULT RecordingDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT f
   if (!ppSurface) return D3DERR_INVALIDCALL;
   *ppSurface = nullptr;
   if (width == 0 || height == 0) return D3DERR_INVALIDCALL;
-  const HRESULT hr =
-      CheckCreate({D3DRTYPE_SURFACE, width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT});
+  const HRESULT hr = CheckCreate({D3DRTYPE_SURFACE, width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT});
   if (FAILED(hr)) return hr;
   *ppSurface = new RecordingSurface(this, std::make_shared<ImageLevel>(width, height, format), D3DUSAGE_RENDERTARGET,
                                     D3DPOOL_DEFAULT, ms, nullptr, tracker_);
   return D3D_OK;
 }
 
-HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                                   D3DMULTISAMPLE_TYPE ms, IDirect3DSurface8** ppSurface) {
+HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE ms,
+                                                   IDirect3DSurface8** ppSurface) {
   Note("CreateDepthStencilSurface");
   if (!ppSurface) return D3DERR_INVALIDCALL;
   *ppSurface = nullptr;
   if (width == 0 || height == 0) return D3DERR_INVALIDCALL;
-  const HRESULT hr =
-      CheckCreate({D3DRTYPE_SURFACE, width, height, 1, D3DUSAGE_DEPTHSTENCIL, format, D3DPOOL_DEFAULT});
+  const HRESULT hr = CheckCreate({D3DRTYPE_SURFACE, width, height, 1, D3DUSAGE_DEPTHSTENCIL, format, D3DPOOL_DEFAULT});
   if (FAILED(hr)) return hr;
   *ppSurface = new RecordingSurface(this, std::make_shared<ImageLevel>(width, height, format), D3DUSAGE_DEPTHSTENCIL,
                                     D3DPOOL_DEFAULT, ms, nullptr, tracker_);
@@ -466,8 +462,8 @@ HRESULT RecordingDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT f
 }
 
 // Copies pixels between surfaces of one format (whole surface, or the listed rectangles).
-HRESULT RecordingDevice::CopyRects(IDirect3DSurface8* pSource, const RECT* rects, UINT count,
-                                   IDirect3DSurface8* pDest, const POINT* points) {
+HRESULT RecordingDevice::CopyRects(IDirect3DSurface8* pSource, const RECT* rects, UINT count, IDirect3DSurface8* pDest,
+                                   const POINT* points) {
   Note("CopyRects");
   auto* src = static_cast<RecordingSurface*>(pSource);
   auto* dst = static_cast<RecordingSurface*>(pDest);
@@ -562,8 +558,7 @@ HRESULT RecordingDevice::EndScene() {
   return D3D_OK;
 }
 
-HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
-                               DWORD stencil) {
+HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   Note("Clear");
   ClearCall call{{}, flags, color, z, stencil};
   if (rects) call.rects.assign(rects, rects + count);
@@ -834,8 +829,8 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
   return D3D_OK;
 }
 
-HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
-                                              UINT startIndex, UINT count) {
+HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                              UINT count) {
   Note("DrawIndexedPrimitive");
   if (!state_.indices) return D3DERR_INVALIDCALL;
   DrawCall call{};

@@ -30,10 +30,10 @@ struct RecordingAdapter {
   D3DDISPLAYMODE desktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
   std::vector<D3DDISPLAYMODE> modes;  // in the order EnumAdapterModes reports them
   D3DCAPS8 caps{};
-  std::set<D3DFORMAT> textureFormats;       // CheckDeviceFormat for textures and plain surfaces
-  std::set<D3DFORMAT> cubeTextureFormats;   // CheckDeviceFormat for D3DRTYPE_CUBETEXTURE
-  std::set<D3DFORMAT> renderTargetFormats;  // ... with D3DUSAGE_RENDERTARGET
-  std::set<D3DFORMAT> depthFormats;         // ... with D3DUSAGE_DEPTHSTENCIL
+  std::set<D3DFORMAT> textureFormats;                         // CheckDeviceFormat for textures and plain surfaces
+  std::set<D3DFORMAT> cubeTextureFormats;                     // CheckDeviceFormat for D3DRTYPE_CUBETEXTURE
+  std::set<D3DFORMAT> renderTargetFormats;                    // ... with D3DUSAGE_RENDERTARGET
+  std::set<D3DFORMAT> depthFormats;                           // ... with D3DUSAGE_DEPTHSTENCIL
   std::set<std::pair<D3DFORMAT, D3DFORMAT>> depthMismatches;  // (render target, depth) pairs refused
   std::set<std::pair<D3DFORMAT, D3DMULTISAMPLE_TYPE>> multiSampleTypes;  // supported beyond NONE
   HMONITOR monitor = reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x1000));
@@ -55,7 +55,7 @@ struct CreateDeviceCall {
 // What a resource creation asked for; handed to the failure hook.
 struct ResourceRequest {
   D3DRESOURCETYPE type;
-  UINT width;   // edge length for cube textures, byte length for buffers
+  UINT width;  // edge length for cube textures, byte length for buffers
   UINT height;
   UINT levels;
   DWORD usage;
@@ -105,13 +105,13 @@ struct DrawCall {
   Kind kind;
   D3DPRIMITIVETYPE primitiveType;
   UINT primitiveCount;
-  UINT startVertex = 0;    // DrawPrimitive
-  UINT minIndex = 0;       // indexed calls
-  UINT numVertices = 0;    // indexed calls
-  UINT startIndex = 0;     // DrawIndexedPrimitive
+  UINT startVertex = 0;            // DrawPrimitive
+  UINT minIndex = 0;               // indexed calls
+  UINT numVertices = 0;            // indexed calls
+  UINT startIndex = 0;             // DrawIndexedPrimitive
   std::vector<BYTE> userVertices;  // the *UP calls: a copy of the vertices drawn
   UINT userStride = 0;
-  std::vector<BYTE> userIndices;   // DrawIndexedPrimitiveUP: a copy of the indices
+  std::vector<BYTE> userIndices;  // DrawIndexedPrimitiveUP: a copy of the indices
   D3DFORMAT userIndexFormat = D3DFMT_UNKNOWN;
   bool insideScene;
   DeviceState state;  // the states current when the call was made
@@ -235,8 +235,8 @@ class RecordingDevice final : public RefCounted<IDirect3DDevice8> {
                              IDirect3DVertexBuffer8** ppVertexBuffer) override;
   HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                             IDirect3DIndexBuffer8** ppIndexBuffer) override;
-  HRESULT CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
-                             BOOL Lockable, IDirect3DSurface8** ppSurface) override;
+  HRESULT CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample, BOOL Lockable,
+                             IDirect3DSurface8** ppSurface) override;
   HRESULT CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
                                     IDirect3DSurface8** ppSurface) override;
   HRESULT CreateImageSurface(UINT Width, UINT Height, D3DFORMAT Format, IDirect3DSurface8** ppSurface) override;
@@ -293,8 +293,7 @@ class RecordingDevice final : public RefCounted<IDirect3DDevice8> {
                                  const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) override;
   HRESULT ProcessVertices(UINT SrcStartIndex, UINT DestIndex, UINT VertexCount, IDirect3DVertexBuffer8* pDestBuffer,
                           DWORD Flags) override;
-  HRESULT CreateVertexShader(const DWORD* pDeclaration, const DWORD* pFunction, DWORD* pHandle,
-                             DWORD Usage) override;
+  HRESULT CreateVertexShader(const DWORD* pDeclaration, const DWORD* pFunction, DWORD* pHandle, DWORD Usage) override;
   HRESULT SetVertexShader(DWORD Handle) override;
   HRESULT GetVertexShader(DWORD* pHandle) override;
   HRESULT DeleteVertexShader(DWORD Handle) override;

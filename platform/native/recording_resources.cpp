@@ -220,8 +220,8 @@ HRESULT RecordingCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT leve
   if (!ppSurface || !Level(face, level)) return D3DERR_INVALIDCALL;
   IDirect3DDevice8* device = nullptr;
   GetDevice(&device);
-  *ppSurface = new RecordingSurface(device, images_[static_cast<size_t>(face) * levelCount_ + level], usage_,
-                                    Pool(), D3DMULTISAMPLE_NONE, this);
+  *ppSurface = new RecordingSurface(device, images_[static_cast<size_t>(face) * levelCount_ + level], usage_, Pool(),
+                                    D3DMULTISAMPLE_NONE, this);
   if (device) device->Release();
   return D3D_OK;
 }

@@ -168,8 +168,8 @@ class RecordingTexture final : public ResourceBase<IDirect3DTexture8> {
 
 class RecordingCubeTexture final : public ResourceBase<IDirect3DCubeTexture8> {
  public:
-  RecordingCubeTexture(IDirect3DDevice8* device, std::shared_ptr<ResourceTracker> tracker, UINT edge,
-                       UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  RecordingCubeTexture(IDirect3DDevice8* device, std::shared_ptr<ResourceTracker> tracker, UINT edge, UINT levels,
+                       DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
   DWORD SetLOD(DWORD lod) override { return std::exchange(lod_, lod); }

@@ -5,7 +5,7 @@
 #include "platform/d3d8.h"
 
 TEST(D3d8Platform, ImportsDirect3DCreate8) {
-  IDirect3D8* (WINAPI* create)(UINT) = &Direct3DCreate8;
+  IDirect3D8*(WINAPI * create)(UINT) = &Direct3DCreate8;
   EXPECT_NE(create, nullptr);
 }
 

@@ -12,8 +12,7 @@ struct Offset {
   float lateral;
 };
 
-constexpr Offset kBannerEscort[8] = {{60, -15}, {60, 15}, {40, -15}, {40, 15},
-                                     {20, -15}, {20, 15}, {0, -15},  {0, 15}};
+constexpr Offset kBannerEscort[8] = {{60, -15}, {60, 15}, {40, -15}, {40, 15}, {20, -15}, {20, 15}, {0, -15}, {0, 15}};
 
 struct WheelSpot {
   float along;
@@ -145,8 +144,7 @@ bool SpawnNextGroup(Army& army, RandomGenerator& rng) {
       Claim(army, kKindDrummers, 2.0f).height = 57.0f;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
 
   if (++seq.position >= seq.length) ShuffleSpawnSequence(seq, rng);

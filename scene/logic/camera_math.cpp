@@ -15,8 +15,10 @@ D3DXVECTOR3 ViewDirection(float yaw, float pitch) {
 void DirectionAngles(const D3DXVECTOR3& d, float& yaw, float& pitch) {
   pitch = std::asin(d.y) * kRadToDeg;
   yaw = std::atan(d.z / d.x) * kRadToDeg;
-  if (d.x < 0.0f) yaw += 180.0f;
-  else if (d.x > 0.0f && d.z < 0.0f) yaw += 360.0f;
+  if (d.x < 0.0f)
+    yaw += 180.0f;
+  else if (d.x > 0.0f && d.z < 0.0f)
+    yaw += 360.0f;
 }
 
 D3DXVECTOR3 CloseUpEye(const D3DXVECTOR3& at, float elevation, float azimuth, float distance) {

@@ -31,12 +31,8 @@ bool StepCloseUpStart(CloseUp& c, const Army& army, RandomGenerator& rng, float 
     case kKindSiegeTower:
     case kKindBeast:
     case kKindWagon:
-    case kKindBallista:
-      c.distance = 150.0f * Rand01(rng) + 250.0f;
-      break;
-    default:
-      c.distance = 35.0f * Rand01(rng) + 70.0f;
-      break;
+    case kKindBallista: c.distance = 150.0f * Rand01(rng) + 250.0f; break;
+    default: c.distance = 35.0f * Rand01(rng) + 70.0f; break;
   }
   c.timer = kCloseUpLength;
   c.countdown = kCloseUpPause;

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 struct CrossFadeTiming {
-  float alpha = 0.0f;           // 0-255
-  float rate = 20.0f;           // alpha per scene unit; the scene sets 30
-  std::int32_t direction = 1;   // 0 = fading out, otherwise fading in
+  float alpha = 0.0f;          // 0-255
+  float rate = 20.0f;          // alpha per scene unit; the scene sets 30
+  std::int32_t direction = 1;  // 0 = fading out, otherwise fading in
 };
 
 inline void StartCrossFade(CrossFadeTiming& fade) { fade.alpha = fade.direction != 0 ? 0.0f : 255.0f; }

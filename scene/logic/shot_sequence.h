@@ -8,7 +8,7 @@
 inline constexpr int kMaxShots = 100;
 
 struct Shot {
-  std::int32_t index;   // track index, or map placement index
+  std::int32_t index;  // track index, or map placement index
   bool isPlacement;
 };
 

@@ -56,22 +56,21 @@ TEST_P(CullingTest, ObjectIsDrawnOnlyWhenItsWorldBoxMeetsTheView) {
 
 // With the scene's projection the side planes meet one unit behind the eye and open by 27 degrees
 // each way (half-width 0.51 per unit of depth + 1); the near side lies just behind the eye.
-INSTANTIATE_TEST_SUITE_P(
-    SceneCamera, CullingTest,
-    ::testing::Values(CullCase{"ahead", {0, 6, 0}, 1, 0, true},
-                      CullCase{"beside_the_camera", {-100, 6, 40}, 1, 0, false},
-                      CullCase{"behind_the_camera", {-200, 6, 0}, 1, 0, false},
-                      CullCase{"around_the_eye", {-100, 6, 0}, 1, 0, true},
-                      CullCase{"straddling_a_side_plane", {0, 6, 52}, 1, 0, true},
-                      CullCase{"just_beyond_a_side_plane", {0, 6, 60}, 1, 0, false},
-                      CullCase{"beyond_the_far_reach", {7000, 6, 0}, 1, 0, false},
-                      CullCase{"above_the_view", {0, 80, 0}, 1, 0, false},
-                      // Beside the camera, but stretched forward into the view.
-                      CullCase{"beside_reaching_forward", {-100, 6, 40}, 20, 0, true},
-                      // Off to the side as a beam along the view; turned across it, it reaches in.
-                      CullCase{"beam_along_the_view_off_to_the_side", {0, 6, 150}, 20, 0, false},
-                      CullCase{"beam_across_the_view", {0, 6, 150}, 20, 90, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SceneCamera, CullingTest,
+                         ::testing::Values(CullCase{"ahead", {0, 6, 0}, 1, 0, true},
+                                           CullCase{"beside_the_camera", {-100, 6, 40}, 1, 0, false},
+                                           CullCase{"behind_the_camera", {-200, 6, 0}, 1, 0, false},
+                                           CullCase{"around_the_eye", {-100, 6, 0}, 1, 0, true},
+                                           CullCase{"straddling_a_side_plane", {0, 6, 52}, 1, 0, true},
+                                           CullCase{"just_beyond_a_side_plane", {0, 6, 60}, 1, 0, false},
+                                           CullCase{"beyond_the_far_reach", {7000, 6, 0}, 1, 0, false},
+                                           CullCase{"above_the_view", {0, 80, 0}, 1, 0, false},
+                                           // Beside the camera, but stretched forward into the view.
+                                           CullCase{"beside_reaching_forward", {-100, 6, 40}, 20, 0, true},
+                                           // Off to the side as a beam along the view; turned across it, it reaches in.
+                                           CullCase{"beam_along_the_view_off_to_the_side", {0, 6, 150}, 20, 0, false},
+                                           CullCase{"beam_across_the_view", {0, 6, 150}, 20, 90, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A camera at the first fire looking away from the road: the road's troops are behind it, so the
 // frame draws none of them, yet the shadow mask, culled against the shadow camera above the road,

@@ -65,11 +65,10 @@ TEST_F(RenderPassSceneTest, ObserverHearsEachPassOnceInDrawingOrderOnBothPaths) 
     PassLog log;
     scene->passes.observer = &log;
     DrawsOfOneFrame();
-    const std::vector<std::string> expected = {"+scenery", "-scenery", "+gates",        "-gates",
-                                               "+army",    "-army",    "+sky",          "-sky",
-                                               "+shadow",  "-shadow",  "+light-shafts", "-light-shafts",
-                                               "+fires",  "-fires",  "+particles",    "-particles",
-                                               "+cross-fade", "-cross-fade"};
+    const std::vector<std::string> expected = {"+scenery",      "-scenery",      "+gates",     "-gates",  "+army",
+                                               "-army",         "+sky",          "-sky",       "+shadow", "-shadow",
+                                               "+light-shafts", "-light-shafts", "+fires",     "-fires",  "+particles",
+                                               "-particles",    "+cross-fade",   "-cross-fade"};
     EXPECT_EQ(log.events, expected) << advanced;
 
     // The world drawn again for a cut is heard as the capture alone.

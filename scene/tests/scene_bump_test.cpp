@@ -18,7 +18,8 @@ class SceneBumpTest : public SceneTest {
   }
   bool IsMap(const DrawCall& d) const {
     for (int m = 0; m < scene->map.meshCount; ++m)
-      if (!scene->map.meshes[m].mesh.objects.empty() && d.state.streams[0].buffer == BufferOf(scene->map.meshes[m].mesh))
+      if (!scene->map.meshes[m].mesh.objects.empty() &&
+          d.state.streams[0].buffer == BufferOf(scene->map.meshes[m].mesh))
         return true;
     return false;
   }

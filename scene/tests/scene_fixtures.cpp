@@ -72,8 +72,9 @@ std::string NormaliseEntry(const std::string& name) {
 }
 
 MemoryAssets::MemoryAssets(const WorldOptions& o) {
-  const char* meshes[] = {"fire", "Orc_flag", "siedge_tower", "cave_troll", "zver", "wagon", "ballist", "orc_drums",
-                          "Wheel", "Gates_left", "Gates_right", "Gates_left_Bump", "Gates_right_Bump", "Road"};
+  const char* meshes[] = {"fire",        "Orc_flag",        "siedge_tower",     "cave_troll", "zver",
+                          "wagon",       "ballist",         "orc_drums",        "Wheel",      "Gates_left",
+                          "Gates_right", "Gates_left_Bump", "Gates_right_Bump", "Road"};
   for (const char* m : meshes) Put(std::string("Meshes/") + m + ".EMD", Box());
   for (int i = 0; i < 8; ++i) Put("Meshes/Orc_" + std::to_string(i) + ".EMD", Box());
   for (int i = 0; i < 12; ++i) Put("Meshes/Shield_" + std::to_string(i) + ".EMD", Box());
@@ -209,4 +210,6 @@ IDirect3DSurface8* RecordingTextures::SurfaceOf(int index) const {
   return index >= 0 && index < static_cast<int>(surfaces_.size()) ? surfaces_[index] : nullptr;
 }
 
-void RecordingTextures::SetTexture(DWORD stage, const TextureRef& ref) { device_->SetTexture(stage, Texture(ref.index)); }
+void RecordingTextures::SetTexture(DWORD stage, const TextureRef& ref) {
+  device_->SetTexture(stage, Texture(ref.index));
+}

@@ -12,10 +12,10 @@
 #include "scene/scene_textures.h"
 
 struct WorldOptions {
-  int cameraTracks = 3;            // flights 1..n after the road
-  bool emptyTrack = false;         // one more track with two keys (no segment)
-  bool hiddenFollower = false;     // a hidden map placement that follows track 1
-  bool shaders = false;            // the four shader sources from resources/shaders
+  int cameraTracks = 3;         // flights 1..n after the road
+  bool emptyTrack = false;      // one more track with two keys (no segment)
+  bool hiddenFollower = false;  // a hidden map placement that follows track 1
+  bool shaders = false;         // the four shader sources from resources/shaders
   float roadSpeed = 2.0f;
 };
 

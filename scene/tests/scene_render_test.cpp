@@ -183,7 +183,8 @@ TEST_F(SceneRenderTest, PassesWithoutTheirTargetsAreSkipped) {
     for (const DrawCall* d : FrameDraws()) {
       EXPECT_EQ(d->state.renderTarget, backBuffer) << why;
       EXPECT_NE(d->state.StageState(0, D3DTSS_COLORARG2), static_cast<DWORD>(D3DTA_TFACTOR)) << why << ": a silhouette";
-      EXPECT_NE(d->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCCOLOR)) << why << ": road shadow";
+      EXPECT_NE(d->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCCOLOR))
+          << why << ": road shadow";
     }
     ASSERT_EQ(device->Clears().size(), firstClear + 1) << why << ": only the frame's own clear";
 

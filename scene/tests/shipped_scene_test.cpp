@@ -131,9 +131,7 @@ TEST_F(ShippedSceneTest, ArmyMarchesAnimatedAndBumpLitAndBothFiresBurn) {
 TEST_F(ShippedSceneTest, CloseUpResumesItsTrackShot) {
   ASSERT_NE(MarchUntilAMachineRolls(), nullptr);
   // Into a track shot, past its first segment.
-  auto midTrackShot = [&] {
-    return !scene->shots.entries[scene->shots.position].isPlacement && scene->camSegment > 0;
-  };
+  auto midTrackShot = [&] { return !scene->shots.entries[scene->shots.position].isPlacement && scene->camSegment > 0; };
   for (int i = 0; i < 4000 && !midTrackShot(); ++i) scene->FrameMove(device.Get(), 100.0f);
   ASSERT_TRUE(midTrackShot()) << "never in the middle of a track shot";
 

@@ -83,8 +83,8 @@ class ConfigDialogTest : public ::testing::Test {
   void Open() {
     InitCommonControls();
     SetConfigDialogHost(&host);
-    dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE), nullptr,
-                                ConfigDialogProc, 0);
+    dialog =
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE), nullptr, ConfigDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
   }
   void TearDown() override {
@@ -121,7 +121,9 @@ TEST_F(ConfigDialogTest, OpensWithStoredSettingsAndGermanTexts) {
   EXPECT_STREQ(title, "Skarnvale 3D Bildschirmschoner Konfiguration");
   EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SHOW_FPS), static_cast<UINT>(BST_CHECKED));
   EXPECT_EQ(Text(IDC_GAMMA_LABEL), "Gammakontrolle: 150%");
-  EXPECT_EQ(Text(IDC_ABOUT), "\xdc" "ber...");
+  EXPECT_EQ(Text(IDC_ABOUT),
+            "\xdc"
+            "ber...");
   EXPECT_EQ(Text(IDC_MUSIC), "Musik aktivieren");
   // Desktop settings on: the mode list is disabled until the box is cleared.
   EXPECT_FALSE(Enabled(IDC_MODE_LIST));
@@ -183,7 +185,8 @@ TEST_F(ConfigDialogTest, VolumeFollowsEveryTrackbarNotification) {
   Open();
   SendDlgItemMessageA(dialog, IDC_VOLUME, TBM_SETPOS, TRUE, 40);
   // A keyboard step ends with TB_LINEDOWN then TB_ENDTRACK; neither is a drag.
-  SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_LINEDOWN, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_VOLUME)));
+  SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_LINEDOWN, 0),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_VOLUME)));
   EXPECT_EQ(host.live.musicVolume, 40);
   SendDlgItemMessageA(dialog, IDC_GAMMA, TBM_SETPOS, TRUE, 180);
   SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_GAMMA)));

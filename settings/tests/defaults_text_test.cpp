@@ -17,9 +17,7 @@ void Record(const char* text, const char* caption, MessageIcon) {
 
 class DefaultsTextTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_messages.clear();
-  }
+  void SetUp() override { g_messages.clear(); }
 
   DefaultsTable Parse(const std::string& text) {
     DefaultsTable table;

@@ -17,7 +17,8 @@ TEST(LangTableTest, LookupFollowsTheLengthRule) {
       "; comment\r\n"
       "#GAMMA_CONTROL:#\r\nGammakontrolle:\r\n"
       "#visit...#\r\nBesuchen...\r\n"
-      "#About#\r\n\xdc" "ber\r\n"
+      "#About#\r\n\xdc"
+      "ber\r\n"
       "#Fullscreen_antialiasing#\r\nVollbild mit Antialias      \r\n"
       "#last_key#");
   struct Case {
@@ -29,7 +30,9 @@ TEST(LangTableTest, LookupFollowsTheLengthRule) {
       {"GAMMA_CONTROL:", "Gammakontrolle:"},
       {"visit...", "Besuchen..."},
       {"visit", ""},
-      {"about", "\xdc" "ber"},
+      {"about",
+       "\xdc"
+       "ber"},
       {"Fullscreen_antialiasing", "Vollbild mit Antialias      "},
       {"last_key", ""},  // a key on the very last line has no value
       {"absent", ""},

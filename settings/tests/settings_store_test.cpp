@@ -11,9 +11,19 @@ namespace {
 
 SaverSettings Defaults() {
   SaverSettings s;
-  s.showFps = 0; s.exitOnMouseMove = 0; s.showTime = 1; s.music = 1; s.sfx = 1; s.musicVolume = 75;
-  s.width = 800; s.height = 600; s.bitCount = 32; s.fsaa = 0; s.useDesktopSettings = 1;
-  s.clock24h = 1; s.gamma = 100;
+  s.showFps = 0;
+  s.exitOnMouseMove = 0;
+  s.showTime = 1;
+  s.music = 1;
+  s.sfx = 1;
+  s.musicVolume = 75;
+  s.width = 800;
+  s.height = 600;
+  s.bitCount = 32;
+  s.fsaa = 0;
+  s.useDesktopSettings = 1;
+  s.clock24h = 1;
+  s.gamma = 100;
   return s;
 }
 
@@ -32,12 +42,18 @@ TEST(SettingsStoreTest, StoredValuesDecodeByTheirKind) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {"ShowFPS", 0, kShowFps, 0},        {"ShowFPS", 5, kShowFps, 0},
-      {"ShowFPS", 2, kShowFps, 1},        {"ShowTime", 1, kShowTime, 0},
-      {"DigClock_24H", 1, kClock24h, 0},  {"GmCntrl", 300, kGamma, 44},
-      {"GmCntrl", 256, kGamma, 100},      {"GmCntrl", 150, kGamma, 150},
-      {"Width", 0, kWidth, 800},          {"Width", 1024, kWidth, 1024},
-      {"FSAA", 4, kFsaa, 4},              {"UseDesktopSettings", 1, kUseDesktopSettings, 0},
+      {"ShowFPS", 0, kShowFps, 0},
+      {"ShowFPS", 5, kShowFps, 0},
+      {"ShowFPS", 2, kShowFps, 1},
+      {"ShowTime", 1, kShowTime, 0},
+      {"DigClock_24H", 1, kClock24h, 0},
+      {"GmCntrl", 300, kGamma, 44},
+      {"GmCntrl", 256, kGamma, 100},
+      {"GmCntrl", 150, kGamma, 150},
+      {"Width", 0, kWidth, 800},
+      {"Width", 1024, kWidth, 1024},
+      {"FSAA", 4, kFsaa, 4},
+      {"UseDesktopSettings", 1, kUseDesktopSettings, 0},
   };
   for (const Case& c : cases) {
     MemoryStore store;
@@ -50,7 +66,13 @@ TEST(SettingsStoreTest, StoredValuesDecodeByTheirKind) {
 
 TEST(SettingsStoreTest, WriteThenReadRoundTripsAndUsesTheFlagEncoding) {
   SaverSettings s = Defaults();
-  s.showFps = 1; s.music = 0; s.gamma = 10; s.width = 1024; s.height = 768; s.bitCount = 16; s.fsaa = 2;
+  s.showFps = 1;
+  s.music = 0;
+  s.gamma = 10;
+  s.width = 1024;
+  s.height = 768;
+  s.bitCount = 16;
+  s.fsaa = 2;
   MemoryStore store;
   WriteSettings(store, s);
   EXPECT_EQ(store.values.size(), static_cast<std::size_t>(kSettingCount));

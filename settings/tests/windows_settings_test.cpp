@@ -42,7 +42,9 @@ TEST(WindowsSettingsTest, ShippedTextTableHasEveryKey) {
   EXPECT_EQ(t.ConfigurationTitle(), "Skarnvale 3D Bildschirmschoner Konfiguration");
   EXPECT_EQ(t.Lookup("master_volume:"), "Lautst\xe4rke:");
   EXPECT_EQ(t.Lookup("fullscreen_antialiasing"), "Vollbild mit Antialias      ");
-  EXPECT_EQ(t.Lookup("about"), "\xdc" "ber");
+  EXPECT_EQ(t.Lookup("about"),
+            "\xdc"
+            "ber");
   EXPECT_EQ(t.AboutLines()[0], "Skarnvale 3D Bildschirmschoner");
   EXPECT_EQ(t.AboutLines()[1], "");
   for (const auto& line : t.AboutLines()) EXPECT_LE(line.size(), 80u);
@@ -54,9 +56,18 @@ TEST(WindowsSettingsTest, RegistryRoundTripOfEveryValue) {
   RegDeleteKeyA(HKEY_CURRENT_USER, path);
   RegistryStore store(path);
   SaverSettings written;
-  written.showFps = 1; written.exitOnMouseMove = 1; written.showTime = 0; written.music = 0;
-  written.sfx = 1; written.musicVolume = 33; written.width = 1024; written.height = 768;
-  written.bitCount = 16; written.fsaa = 2; written.useDesktopSettings = 0; written.clock24h = 0;
+  written.showFps = 1;
+  written.exitOnMouseMove = 1;
+  written.showTime = 0;
+  written.music = 0;
+  written.sfx = 1;
+  written.musicVolume = 33;
+  written.width = 1024;
+  written.height = 768;
+  written.bitCount = 16;
+  written.fsaa = 2;
+  written.useDesktopSettings = 0;
+  written.clock24h = 0;
   written.gamma = 150;
   WriteSettings(store, written);
   WriteFlagSetting(store, "UseAdvLight", false);

@@ -56,8 +56,9 @@ class MusicChainTest : public testing::Test {
     settings.music = music;
     settings.sfx = sfx;
     settings.musicVolume = volume;
-    chain.InitSound(settings, nullptr, [this](int number) { return Find(number); },
-                    [this](const char* line) { log.push_back(line); });
+    chain.InitSound(
+        settings, nullptr, [this](int number) { return Find(number); },
+        [this](const char* line) { log.push_back(line); });
   }
 
   SoundResource Find(int number) {
@@ -97,8 +98,7 @@ TEST_F(MusicChainTest, PlaysAThenBAndCTogetherThenAAgain) {
   EXPECT_NEAR(Rms(out, kLengthA + 100, kLengthA + kLengthB - 100), ExpectedRms({kAmplitudeB, kAmplitudeC}), 0.02);
   EXPECT_NEAR(Rms(out, kLengthA + kLengthB + 100, cEnds - 100), ExpectedRms({kAmplitudeC}), 0.02);
   EXPECT_NEAR(Rms(out, cEnds + 100, cEnds + kLengthA - 100), ExpectedRms({kAmplitudeA}), 0.02);
-  EXPECT_NEAR(Rms(out, cEnds + kLengthA + 100, cEnds + kLengthA + 900), ExpectedRms({kAmplitudeB, kAmplitudeC}),
-              0.02);
+  EXPECT_NEAR(Rms(out, cEnds + kLengthA + 100, cEnds + kLengthA + 900), ExpectedRms({kAmplitudeB, kAmplitudeC}), 0.02);
 }
 
 TEST_F(MusicChainTest, BAndCStartAtTheFrameWhereAEnds) {

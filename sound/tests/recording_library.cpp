@@ -77,13 +77,20 @@ struct Export {
   BassProc proc;
 };
 const Export kExports[] = {
-    {"BASS_ErrorGetCode", Generic(&ErrorGetCode)},   {"BASS_Init", Generic(&Init)},
-    {"BASS_Start", Generic(&Start)},                 {"BASS_Stop", Generic(&Stop)},
-    {"BASS_Free", Generic(&Free)},                   {"BASS_GetVolume", Generic(&GetVolume)},
-    {"BASS_SetVolume", Generic(&SetVolume)},         {"BASS_Set3DFactors", Generic(&Set3DFactors)},
-    {"BASS_Apply3D", Generic(&Apply3D)},             {"BASS_StreamCreateFile", Generic(&StreamCreateFile)},
-    {"BASS_StreamFree", Generic(&StreamFree)},       {"BASS_ChannelPlay", Generic(&ChannelPlay)},
-    {"BASS_ChannelSetFlags", Generic(&ChannelSetFlags)}, {"BASS_ChannelSetSync", Generic(&ChannelSetSync)},
+    {"BASS_ErrorGetCode", Generic(&ErrorGetCode)},
+    {"BASS_Init", Generic(&Init)},
+    {"BASS_Start", Generic(&Start)},
+    {"BASS_Stop", Generic(&Stop)},
+    {"BASS_Free", Generic(&Free)},
+    {"BASS_GetVolume", Generic(&GetVolume)},
+    {"BASS_SetVolume", Generic(&SetVolume)},
+    {"BASS_Set3DFactors", Generic(&Set3DFactors)},
+    {"BASS_Apply3D", Generic(&Apply3D)},
+    {"BASS_StreamCreateFile", Generic(&StreamCreateFile)},
+    {"BASS_StreamFree", Generic(&StreamFree)},
+    {"BASS_ChannelPlay", Generic(&ChannelPlay)},
+    {"BASS_ChannelSetFlags", Generic(&ChannelSetFlags)},
+    {"BASS_ChannelSetSync", Generic(&ChannelSetSync)},
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace skv::test {
 
 struct RecordingLibrary {
-  std::vector<std::string> calls;  // e.g. "Init(1,44100,4,window,null)"
+  std::vector<std::string> calls;     // e.g. "Init(1,44100,4,window,null)"
   std::vector<std::string> resolved;  // every name looked up
   BOOL initResult = TRUE;
   DWORD initError = BASS_OK;

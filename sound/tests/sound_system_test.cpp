@@ -53,8 +53,8 @@ TEST_F(SoundSystemTest, LoadingResolvesEveryExportByNameAndKeepsMissingOnesNull)
   host.missing = {"BASS_MusicLoad"};
   ASSERT_TRUE(sound.LoadSoundLibrary());
   const auto& names = Recorded().resolved;
-  for (const char* name : {"BASS_Init", "BASS_ChannelSetSync", "BASS_MusicLoad", "BASS_SampleLoad",
-                           "BASS_ChannelSetFX", "BASS_RecordInit"}) {
+  for (const char* name : {"BASS_Init", "BASS_ChannelSetSync", "BASS_MusicLoad", "BASS_SampleLoad", "BASS_ChannelSetFX",
+                           "BASS_RecordInit"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
   EXPECT_EQ(names.size(), 14u + kUncalledBassExports.size());
@@ -64,8 +64,8 @@ TEST_F(SoundSystemTest, WithoutThreeDSupportStaysEnabledButNothingStarts) {
   Recorded().initResult = FALSE;
   Recorded().initError = BASS_ERROR_NO3D;
   sound.Open(FakeWindow());
-  EXPECT_EQ(Recorded().calls, (Calls{"Init(1,44100,4,window,null)", "ErrorGetCode", "Set3DFactors(-1,1,-1)",
-                                     "Apply3D"}));
+  EXPECT_EQ(Recorded().calls,
+            (Calls{"Init(1,44100,4,window,null)", "ErrorGetCode", "Set3DFactors(-1,1,-1)", "Apply3D"}));
   EXPECT_TRUE(sound.enabled);
 
   Recorded().calls.clear();
@@ -78,8 +78,8 @@ TEST_F(SoundSystemTest, OtherInitFailureDisablesButCloseStillUnloadsTheLibrary) 
   Recorded().initResult = FALSE;
   Recorded().initError = BASS_ERROR_DRIVER;
   sound.Open(FakeWindow());
-  EXPECT_EQ(Recorded().calls, (Calls{"Init(1,44100,4,window,null)", "ErrorGetCode", "Set3DFactors(-1,1,-1)",
-                                     "Apply3D"}));
+  EXPECT_EQ(Recorded().calls,
+            (Calls{"Init(1,44100,4,window,null)", "ErrorGetCode", "Set3DFactors(-1,1,-1)", "Apply3D"}));
   EXPECT_FALSE(sound.enabled);
 
   Recorded().calls.clear();

@@ -46,7 +46,8 @@ Wav ReadWav(const std::string& path) {
 double Rms(const std::vector<int16_t>& stereo, size_t firstFrame, size_t lastFrame) {
   double sum = 0.0;
   size_t n = 0;
-  for (size_t i = firstFrame * 2; i < lastFrame * 2 && i < stereo.size(); ++i, ++n) sum += std::pow(stereo[i] / 32767.0, 2);
+  for (size_t i = firstFrame * 2; i < lastFrame * 2 && i < stereo.size(); ++i, ++n)
+    sum += std::pow(stereo[i] / 32767.0, 2);
   return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
 }
 

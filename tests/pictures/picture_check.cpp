@@ -62,8 +62,7 @@ Picture HalfSize(const Picture& picture) {
   return half;
 }
 
-PictureDifference ComparePictures(const Picture& actual, const Picture& reference,
-                                  const PictureTolerance& tolerance) {
+PictureDifference ComparePictures(const Picture& actual, const Picture& reference, const PictureTolerance& tolerance) {
   PictureDifference d;
   d.sameSize = actual.width == reference.width && actual.height == reference.height && actual.width > 0 &&
                actual.height > 0 && actual.rgb.size() == reference.rgb.size();
@@ -111,8 +110,7 @@ std::string Describe(const PictureDifference& d, const PictureTolerance& t) {
 
 }  // namespace
 
-std::string CheckAgainstReference(const Picture& fullSize, const std::string& name,
-                                  const PictureTolerance& tolerance) {
+std::string CheckAgainstReference(const Picture& fullSize, const std::string& name, const PictureTolerance& tolerance) {
   const Picture actual = tolerance.halfSize ? HalfSize(fullSize) : fullSize;
   const std::string referencePath = std::string(SKV_REFERENCE_DIR) + "/" + name + ".png";
   if (UpdateRequested()) {
@@ -133,8 +131,8 @@ std::string CheckAgainstReference(const Picture& fullSize, const std::string& na
   SavePicture(actualPath, actual);
   if (!d.sameSize) {
     return name + ": size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) +
-           " differs from the reference's " + std::to_string(reference.width) + "x" +
-           std::to_string(reference.height) + " (picture: " + actualPath + ")";
+           " differs from the reference's " + std::to_string(reference.width) + "x" + std::to_string(reference.height) +
+           " (picture: " + actualPath + ")";
   }
   const std::string diffPath = outDir + "/" + name + "_difference.png";
   SavePicture(diffPath, d.image);

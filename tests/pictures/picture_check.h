@@ -19,10 +19,10 @@ struct Picture {
 // processor's code paths in the software rasterizer, yet a wrong shadow on a few hundred pixels of
 // the half-size picture fails.
 struct PictureTolerance {
-  double meanError = 1.0;     // mean absolute error over every channel, 0-255
-  int farError = 48;          // a pixel whose largest channel error exceeds this is far off
-  double farShare = 0.001;    // share of far-off pixels allowed
-  bool halfSize = true;       // compare (and store) at half size
+  double meanError = 1.0;   // mean absolute error over every channel, 0-255
+  int farError = 48;        // a pixel whose largest channel error exceeds this is far off
+  double farShare = 0.001;  // share of far-off pixels allowed
+  bool halfSize = true;     // compare (and store) at half size
 };
 
 struct PictureDifference {
@@ -39,8 +39,8 @@ Picture HalfSize(const Picture& picture);
 PictureDifference ComparePictures(const Picture& actual, const Picture& reference, const PictureTolerance& tolerance);
 bool WithinTolerance(const PictureDifference& difference, const PictureTolerance& tolerance);
 
-// Compares a full-size picture with the reference <name>.png (halved first when the tolerance says so). Returns an empty string when it
-// matches (or was stored as the new reference), otherwise what went wrong and where to look.
+// Compares a full-size picture with the reference <name>.png (halved first when the tolerance says so). Returns an
+// empty string when it matches (or was stored as the new reference), otherwise what went wrong and where to look.
 std::string CheckAgainstReference(const Picture& fullSize, const std::string& name,
                                   const PictureTolerance& tolerance = {});
 // The same for a PNG file on disk.

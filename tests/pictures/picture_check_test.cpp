@@ -32,8 +32,8 @@ TEST(PictureCheckTest, ToleranceCountsMeanErrorAndFarOffPixels) {
   const Picture reference = Flat(200, 200, 100);
   struct Case {
     const char* what;
-    int offset;        // added to every channel of every pixel
-    int farPixels;     // pixels set far off (200 above the reference)
+    int offset;     // added to every channel of every pixel
+    int farPixels;  // pixels set far off (200 above the reference)
     bool within;
   };
   const Case cases[] = {

@@ -30,9 +30,10 @@ bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
     const EmdMaterial& m = mesh->materials[i];
     const D3DCOLORVALUE& a = m.material.Ambient;
     const D3DCOLORVALUE& d = m.material.Diffuse;
-    std::fprintf(out, "  material %zu: colour map %s, second map %s, wrap %s/%s, ambient (%g, %g, %g), diffuse (%g, %g, %g)\n",
-                 i, OrNone(m.colourMap.folder), OrNone(m.secondMap.folder), m.wrapU ? "repeat" : "mirror",
-                 m.wrapV ? "repeat" : "mirror", a.r, a.g, a.b, d.r, d.g, d.b);
+    std::fprintf(
+        out, "  material %zu: colour map %s, second map %s, wrap %s/%s, ambient (%g, %g, %g), diffuse (%g, %g, %g)\n",
+        i, OrNone(m.colourMap.folder), OrNone(m.secondMap.folder), m.wrapU ? "repeat" : "mirror",
+        m.wrapV ? "repeat" : "mirror", a.r, a.g, a.b, d.r, d.g, d.b);
   }
   for (std::size_t i = 0; i < mesh->bones.size(); ++i)
     std::fprintf(out, "  bone %zu: %s, parent %d\n", i, mesh->bones[i].name, mesh->bones[i].parent);
@@ -45,8 +46,10 @@ bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
       alphaGroups += g.alphaTextured ? 1 : 0;
     }
     for (const EmdPosition& p : o.positions) skinned += p.influenceCount > 0 ? 1 : 0;
-    std::fprintf(out, "  object %zu: %s, %zu positions (%zu skinned), %d faces in %zu groups (%d alpha), %d vertices after welding",
-                 i, o.name, o.positions.size(), skinned, faces, o.faceGroups.size(), alphaGroups, o.vertexCount);
+    std::fprintf(
+        out,
+        "  object %zu: %s, %zu positions (%zu skinned), %d faces in %zu groups (%d alpha), %d vertices after welding",
+        i, o.name, o.positions.size(), skinned, faces, o.faceGroups.size(), alphaGroups, o.vertexCount);
     if (!o.positions.empty()) {
       std::fprintf(out, ", box ");
       PrintVec(out, o.boxMin);

@@ -22,14 +22,18 @@ int main(int argc, char** argv) {
 
   using Dump = bool (*)(const void*, std::size_t, std::FILE*, std::FILE*);
   Dump dump = nullptr;
-  if (ext == "emd") dump = DumpEmd;
-  else if (ext == "esa") dump = DumpEsa;
-  else if (ext == "emp") dump = DumpEmp;
-  else if (ext == "evd") dump = DumpEvd;
-  else if (ext == "dat") dump = DumpOrcs;
+  if (ext == "emd")
+    dump = DumpEmd;
+  else if (ext == "esa")
+    dump = DumpEsa;
+  else if (ext == "emp")
+    dump = DumpEmp;
+  else if (ext == "evd")
+    dump = DumpEvd;
+  else if (ext == "dat")
+    dump = DumpOrcs;
   if (!dump) {
-    std::fprintf(stderr, "assetdump: %s: unknown extension (expected .emd, .esa, .emp, .evd or .dat)\n",
-                 path.c_str());
+    std::fprintf(stderr, "assetdump: %s: unknown extension (expected .emd, .esa, .emp, .evd or .dat)\n", path.c_str());
     return 2;
   }
   void* data = nullptr;

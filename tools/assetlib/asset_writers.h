@@ -48,9 +48,9 @@ struct EmdPositionDesc {
 };
 
 struct EmdFaceGroupDesc {
-  std::int32_t material = -1;            // -1 = no material
-  std::vector<Index3> positions;         // per face: position indices
-  std::vector<Index3> normals;           // per face: index into the corner's position's normals
+  std::int32_t material = -1;               // -1 = no material
+  std::vector<Index3> positions;            // per face: position indices
+  std::vector<Index3> normals;              // per face: index into the corner's position's normals
   std::vector<std::vector<Index3>> coords;  // per set, per face: index into that position's set
 };
 
@@ -67,8 +67,8 @@ struct EmdMaterialDesc {
   float power = 0.1f;
   std::int32_t wrapU = 1;  // nonzero = repeat, 0 = mirror
   std::int32_t wrapV = 1;
-  std::string colourMap;   // first texture file name, e.g. "rock.jpg"
-  std::string secondMap;   // light, blend or normal map; may be empty
+  std::string colourMap;  // first texture file name, e.g. "rock.jpg"
+  std::string secondMap;  // light, blend or normal map; may be empty
 };
 
 struct EmdBoneDesc {
@@ -117,8 +117,8 @@ bool WriteEsa(const EsaFileDesc& desc, std::vector<std::uint8_t>& out, std::stri
 // ---- Scene map (.emp) ----
 
 struct EmpMeshDesc {
-  std::string emdName;          // file name inside "Meshes\", e.g. "Road.EMD"
-  std::string esaName = "none"; // "none" = not animated
+  std::string emdName;           // file name inside "Meshes\", e.g. "Road.EMD"
+  std::string esaName = "none";  // "none" = not animated
 };
 
 struct EmpPlacementDesc {
@@ -135,7 +135,7 @@ struct EmpPlacementDesc {
   std::int32_t track = -1;  // -1 = stands still
   std::int32_t startSegment = 0;
   std::uint8_t hidden = 0;
-  std::int32_t kind = 0;    // 0 plain, 1 plain plus bump pass, 2 bump pass only
+  std::int32_t kind = 0;  // 0 plain, 1 plain plus bump pass, 2 bump pass only
   std::int32_t mesh = 0;
 };
 
@@ -159,7 +159,7 @@ struct EvdKeyDesc {
 struct EvdTrackDesc {
   std::uint16_t keyCountHighBits = 0;  // the two ignored bytes after the key count
   std::uint8_t flagA = 0;
-  std::uint8_t flagB = 0;               // 1 = the scene leaves the track out of its shots
+  std::uint8_t flagB = 0;  // 1 = the scene leaves the track out of its shots
   std::vector<EvdKeyDesc> keys;
 };
 
@@ -170,7 +170,6 @@ struct EvdFileDesc {
 bool WriteEvd(const EvdFileDesc& desc, std::vector<std::uint8_t>& out, std::string* error = nullptr);
 
 // ---- Equipment-fit table (Orcs.dat) ----
-
 
 struct EquipmentFitDesc {
   Float16 matrix = kIdentity16;

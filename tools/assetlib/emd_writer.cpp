@@ -15,8 +15,8 @@ constexpr std::size_t kMaxObjects = kMaxEmdObjects;
 constexpr std::size_t kMaxPositions = kMaxObjectPositions;
 constexpr std::size_t kMaxVertices = kMaxObjectVertices;
 
-bool CheckInfluences(const std::vector<EmdInfluenceDesc>& influences, std::size_t boneCount,
-                     WriterErrors& err, const std::string& where) {
+bool CheckInfluences(const std::vector<EmdInfluenceDesc>& influences, std::size_t boneCount, WriterErrors& err,
+                     const std::string& where) {
   for (const EmdInfluenceDesc& inf : influences) {
     if (inf.bone < 0 || static_cast<std::size_t>(inf.bone) >= boneCount)
       return err.Fail(where + ": influence names bone " + std::to_string(inf.bone) + " of " +
@@ -27,8 +27,7 @@ bool CheckInfluences(const std::vector<EmdInfluenceDesc>& influences, std::size_
 
 bool CheckIndex(std::int32_t index, std::size_t count, WriterErrors& err, const std::string& what) {
   if (index < 0 || static_cast<std::size_t>(index) >= count)
-    return err.Fail(what + " index " + std::to_string(index) + " outside 0.." +
-                    std::to_string(count) + "-1");
+    return err.Fail(what + " index " + std::to_string(index) + " outside 0.." + std::to_string(count) + "-1");
   return true;
 }
 
@@ -64,8 +63,7 @@ bool CheckObject(const EmdFileDesc& desc, const EmdObjectDesc& obj, WriterErrors
         const std::size_t sets = pos.coordSets.size() < 2 ? pos.coordSets.size() : 2;
         if (group.coords.size() < sets) return err.Fail(gw + ": fewer coordinate sets than its positions use");
         for (std::size_t s = 0; s < sets; ++s)
-          if (!CheckIndex(group.coords[s][f][c], pos.coordSets[s].size(), err, gw + ": coordinate"))
-            return false;
+          if (!CheckIndex(group.coords[s][f][c], pos.coordSets[s].size(), err, gw + ": coordinate")) return false;
       }
     }
   }

@@ -102,9 +102,8 @@ void AddHorn(StereoBuffer& out, const Voice& v, int midiNote) {
   // A brassy spectrum: saw-like, slightly weaker even harmonics.
   static std::array<std::unique_ptr<Wavetable>, 128> cache;
   if (!cache[midiNote & 127]) {
-    cache[midiNote & 127] = std::make_unique<Wavetable>(Wavetable::Additive(hz, 40, [](int k, double) {
-      return (k % 2 == 0 ? 0.7 : 1.0) / k;
-    }));
+    cache[midiNote & 127] = std::make_unique<Wavetable>(
+        Wavetable::Additive(hz, 40, [](int k, double) { return (k % 2 == 0 ? 0.7 : 1.0) / k; }));
   }
   const Wavetable& table = *cache[midiNote & 127];
   const std::size_t first = static_cast<std::size_t>(v.start * kSampleRate);

@@ -40,10 +40,10 @@ class Noise {
 };
 
 struct Voice {
-  double start;     // seconds
-  double length;    // seconds, before release
+  double start;   // seconds
+  double length;  // seconds, before release
   double gain;
-  double pan;       // -1 left .. 1 right
+  double pan;  // -1 left .. 1 right
 };
 
 void AddDrum(StereoBuffer& out, const Voice& v, double pitchHz, double decayPerSecond, std::uint32_t seed);

@@ -35,8 +35,7 @@ int WriteAndClose(int fd, const void* data, std::size_t size) {
 
 }  // namespace
 
-bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
-                    std::string& error) {
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -46,9 +45,7 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
   }
   const fs::path target(path);
   const std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + "." +
-                               std::to_string(::getpid()) + ".part"))
-          .string();
+      (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part")).string();
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = Reason("cannot write " + path, errno);

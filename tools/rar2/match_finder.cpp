@@ -3,9 +3,9 @@
 #include <algorithm>
 
 namespace {
-constexpr std::uint32_t kMaxDistance = 0xFFFFF;  // stays clear of the chain slots' aliasing
+constexpr std::uint32_t kMaxDistance = 0xFFFFF;    // stays clear of the chain slots' aliasing
 constexpr std::uint32_t kMaxShortMatch3 = 0x2000;  // a 3-byte match only pays below this
-}
+}  // namespace
 
 MatchFinder::MatchFinder(int hash4Bits)
     : hash4Bits_(hash4Bits),
@@ -31,8 +31,8 @@ std::uint32_t MatchFinder::Hash4(std::size_t pos) const {
 }
 
 std::uint32_t MatchFinder::Hash3(std::size_t pos) const {
-  std::uint32_t v = std::uint32_t(data_[pos]) | std::uint32_t(data_[pos + 1]) << 8 |
-                    std::uint32_t(data_[pos + 2]) << 16;
+  std::uint32_t v =
+      std::uint32_t(data_[pos]) | std::uint32_t(data_[pos + 1]) << 8 | std::uint32_t(data_[pos + 2]) << 16;
   return (v * 2246822519u) >> (32 - kHash3Bits);
 }
 
@@ -50,8 +50,7 @@ void MatchFinder::InsertUpTo(std::size_t pos) {
   }
 }
 
-std::uint32_t MatchFinder::Find(std::size_t pos, std::uint32_t maxLength,
-                                std::uint32_t& distance) const {
+std::uint32_t MatchFinder::Find(std::size_t pos, std::uint32_t maxLength, std::uint32_t& distance) const {
   distance = 0;
   if (pos + 2 >= size_ || maxLength < 3) return 0;
   maxLength = std::uint32_t(std::min<std::size_t>(maxLength, size_ - pos));
@@ -69,8 +68,7 @@ std::uint32_t MatchFinder::Find(std::size_t pos, std::uint32_t maxLength,
   };
   // The latest three-byte match, when it is near enough for a length of 3 to pay.
   std::int32_t c3 = head3_[Hash3(pos)];
-  if (c3 >= 0 && std::size_t(c3) < pos && std::size_t(c3) >= lowest_ &&
-      pos - std::size_t(c3) < kMaxShortMatch3) {
+  if (c3 >= 0 && std::size_t(c3) < pos && std::size_t(c3) >= lowest_ && pos - std::size_t(c3) < kMaxShortMatch3) {
     if (tryCandidate(std::size_t(c3))) return best;
   }
   if (pos + 3 >= size_ || maxLength < 4) return distance ? best : 0;
@@ -89,7 +87,6 @@ std::uint32_t MatchFinder::Find(std::size_t pos, std::uint32_t maxLength,
 std::uint32_t MatchFinder::FindShort(std::size_t pos) const {
   if (pos + 1 >= size_) return 0;
   std::int32_t c = head2_[std::uint32_t(data_[pos]) << 8 | data_[pos + 1]];
-  if (c < 0 || std::size_t(c) >= pos || std::size_t(c) < lowest_ || pos - std::size_t(c) > 256)
-    return 0;
+  if (c < 0 || std::size_t(c) >= pos || std::size_t(c) < lowest_ || pos - std::size_t(c) > 256) return 0;
   return std::uint32_t(pos - std::size_t(c));
 }

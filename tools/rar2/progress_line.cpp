@@ -18,9 +18,8 @@ void ProgressLine::Advance(std::uint64_t bytes) {
   if (shown_ && now - last_ < kRedrawInterval) return;
   last_ = now;
   shown_ = true;
-  std::fprintf(stderr, "\r%s %3d%%  %.1f of %.1f MB ", label_.c_str(),
-               int(100.0 * double(done_) / double(total_)), double(done_) / 1e6,
-               double(total_) / 1e6);
+  std::fprintf(stderr, "\r%s %3d%%  %.1f of %.1f MB ", label_.c_str(), int(100.0 * double(done_) / double(total_)),
+               double(done_) / 1e6, double(total_) / 1e6);
   std::fflush(stderr);
 }
 

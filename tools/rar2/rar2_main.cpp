@@ -130,8 +130,8 @@ int List(const std::vector<std::string>& args) {
     if (e.flags & 0x0010) marks += " [solid]";
     if (e.flags & 0x0004) marks += " [enciphered]";
     if (!e.headerCrcOk) marks += " [bad header crc]";
-    std::printf("%10u %10u %#6x %3u %08x  %s%s\n", e.unpackedSize, e.packedSize, e.method,
-                e.unpackVersion, e.dataCrc, e.name.c_str(), marks.c_str());
+    std::printf("%10u %10u %#6x %3u %08x  %s%s\n", e.unpackedSize, e.packedSize, e.method, e.unpackVersion, e.dataCrc,
+                e.name.c_str(), marks.c_str());
   }
   if (!ok) return Fail(args[0] + ": " + error);
   return 0;
@@ -156,10 +156,8 @@ int Extract(std::vector<std::string> args) {
   OpenMediaMemory(&archive, bytes.data(), std::uint32_t(bytes.size()));
   std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
-  if (!ExtractArchiveEntry(&data, &size, args[1].c_str(), &archive,
-                           havePassword ? password.c_str() : nullptr)) {
-    return Fail(args[0] + ": cannot extract \"" + args[1] +
-                "\" (missing, damaged, or wrong password)");
+  if (!ExtractArchiveEntry(&data, &size, args[1].c_str(), &archive, havePassword ? password.c_str() : nullptr)) {
+    return Fail(args[0] + ": cannot extract \"" + args[1] + "\" (missing, damaged, or wrong password)");
   }
   if (output.empty()) {
     std::string name = args[1];
@@ -225,17 +223,15 @@ int ExtractEvery(std::vector<std::string> args, bool write) {
     std::error_code ec;
     fs::create_directories(x.info.directory ? target : target.parent_path(), ec);
     if (ec) {
-      report("cannot create " + (x.info.directory ? target : target.parent_path()).string() +
-             ": " + ec.message());
+      report("cannot create " + (x.info.directory ? target : target.parent_path()).string() + ": " + ec.message());
       return true;
     }
     std::string writeError;
-    if (!x.info.directory && !WriteWholeFile(target.string(), x.data, x.size, writeError))
-      report(writeError);
+    if (!x.info.directory && !WriteWholeFile(target.string(), x.data, x.size, writeError)) report(writeError);
     return true;
   };
-  const bool listed = ExtractEveryEntry(bytes.data(), bytes.size(),
-                                        havePassword ? password.c_str() : nullptr, visit, error);
+  const bool listed =
+      ExtractEveryEntry(bytes.data(), bytes.size(), havePassword ? password.c_str() : nullptr, visit, error);
   progress.Clear();
   if (!listed) report(args[0] + ": " + error);
   if (!write) {
@@ -264,8 +260,7 @@ fs::path Clean(const fs::path& p) {
   return c;
 }
 
-bool AddPath(const fs::path& path, const fs::path& root, std::vector<RarPackEntry>& entries,
-             std::string& error) {
+bool AddPath(const fs::path& path, const fs::path& root, std::vector<RarPackEntry>& entries, std::string& error) {
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     error = path.string() + ": no such file or directory";
@@ -318,8 +313,7 @@ int Pack(std::vector<std::string> args) {
       std::string value;
       if (!TakeValue(args, i, value)) return Usage();
       options.audioChannels = std::atoi(value.c_str());
-      if (options.audioChannels < 1 || options.audioChannels > 4)
-        return Fail("--channels takes 1 to 4");
+      if (options.audioChannels < 1 || options.audioChannels > 4) return Fail("--channels takes 1 to 4");
       options.multimedia = true;
       continue;
     } else if (a == "--base") {
@@ -338,8 +332,7 @@ int Pack(std::vector<std::string> args) {
   std::string error;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const fs::path path = Clean(args[i]);
-    if (!AddPath(path, base.empty() ? path.parent_path() : Clean(base), entries, error))
-      return Fail(error);
+    if (!AddPath(path, base.empty() ? path.parent_path() : Clean(base), entries, error)) return Fail(error);
   }
   std::uint64_t total = 0;
   for (const auto& e : entries) total += e.data.size();

@@ -11,14 +11,14 @@ using namespace rar20;
 
 namespace {
 
-constexpr int kLzBlockTokens = 0x8000;            // symbols per statistics block
+constexpr int kLzBlockTokens = 0x8000;             // symbols per statistics block
 constexpr std::size_t kAudioBlockBytes = 0x10000;  // bytes per statistics block in audio mode
 constexpr int kLiteralBits = 9;                    // what a byte costs when not matched
 // Zero bytes after the last symbol of a stream: some readers look a little past the last code.
 // At most 3, so that a decoder never takes the padding for one more symbol (it needs 5 bytes
 // left). Entries that another entry of a solid stream follows end differently (EndWithLiteral).
 constexpr int kTailPadding = 2;
-constexpr std::uint32_t kMaxEncodedLength = 255;   // length slots cover 0..255 past the minimum
+constexpr std::uint32_t kMaxEncodedLength = 255;  // length slots cover 0..255 past the minimum
 
 std::uint32_t FarBonus(std::uint32_t d) { return (d >= kFarBonus1) + (d >= kFarBonus2); }
 std::uint32_t RepeatBonus(std::uint32_t d) { return (d >= kRepeatBonus) + FarBonus(d); }
@@ -119,7 +119,7 @@ LengthPlan PlanLengths(const std::uint8_t* lengths, int total, const std::uint8_
 
 struct RarEncoder::Token {
   std::uint16_t mainSymbol;
-  std::uint8_t kind;  // 0 main symbol only, 1 length + distance, 2 repeat distance, 3 short
+  std::uint8_t kind;    // 0 main symbol only, 1 length + distance, 2 repeat distance, 3 short
   std::uint8_t second;  // distance slot (1) or repeat-length slot (2)
   std::uint8_t lengthBits;
   std::uint8_t secondBits;
@@ -141,8 +141,7 @@ void RarEncoder::Reset(const std::uint8_t* data, std::size_t size) {
 
 void RarEncoder::SkipLz(std::size_t, std::size_t end) { finder_.InsertUpTo(end); }
 
-void RarEncoder::WriteTableSet(BitWriter& out, bool audio, int channels,
-                               const std::uint8_t* lengths, int total) {
+void RarEncoder::WriteTableSet(BitWriter& out, bool audio, int channels, const std::uint8_t* lengths, int total) {
   static const std::uint8_t kZeros[kMaxLengthCount] = {};
   LengthPlan plan = PlanLengths(lengths, total, kZeros);
   bool delta = false;
@@ -172,8 +171,7 @@ void RarEncoder::WriteTableSet(BitWriter& out, bool audio, int channels,
   if (audio) {
     state_.channels = channels;
     if (state_.currentChannel >= channels) state_.currentChannel = 0;
-    for (int c = 0; c < channels; ++c)
-      std::memcpy(state_.audioLengths[c], lengths + c * kAudioSymbols, kAudioSymbols);
+    for (int c = 0; c < channels; ++c) std::memcpy(state_.audioLengths[c], lengths + c * kAudioSymbols, kAudioSymbols);
   } else {
     std::memcpy(state_.mainLengths, lengths, kMainSymbols);
     std::memcpy(state_.distLengths, lengths + kMainSymbols, kDistSymbols);
@@ -187,8 +185,7 @@ void RarEncoder::ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Tok
   const bool known = state_.haveTables && !state_.audio;
   for (int s = 0; s < kMainSymbols; ++s)
     mainCost[s] = known && state_.mainLengths[s] ? state_.mainLengths[s] : (s < 256 ? 8 : 9);
-  for (int s = 0; s < kDistSymbols; ++s)
-    distCost[s] = known && state_.distLengths[s] ? state_.distLengths[s] : 6;
+  for (int s = 0; s < kDistSymbols; ++s) distCost[s] = known && state_.distLengths[s] ? state_.distLengths[s] : 6;
   for (int s = 0; s < kRepeatSymbols; ++s)
     repeatCost[s] = known && state_.repeatLengths[s] ? state_.repeatLengths[s] : 4;
 
@@ -217,8 +214,7 @@ void RarEncoder::ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Tok
     // The last match once more.
     if (st.lastLength >= 2 && st.lastDist && st.lastDist <= p && st.lastLength <= avail &&
         matchLength(p, st.lastDist, st.lastLength) == st.lastLength) {
-      consider({kSymRepeatLast, 0, 0, 0, 0, 0, 0}, st.lastLength, st.lastDist,
-               mainCost[kSymRepeatLast]);
+      consider({kSymRepeatLast, 0, 0, 0, 0, 0, 0}, st.lastLength, st.lastDist, mainCost[kSymRepeatLast]);
     }
     // One of the four recent distances.
     for (int r = 0; r < 4; ++r) {
@@ -229,7 +225,7 @@ void RarEncoder::ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Tok
       if (len < 2 + bonus) continue;
       std::uint32_t v = len - 2 - bonus;
       int slot = LengthSlot(v);
-      Token t{std::uint16_t(kSymRepeatDist0 + r), 2, std::uint8_t(slot), kLengthBits[slot], 0,
+      Token t{std::uint16_t(kSymRepeatDist0 + r),   2, std::uint8_t(slot), kLengthBits[slot], 0,
               std::uint16_t(v - kLengthBase[slot]), 0};
       consider(t, len, dist, mainCost[t.mainSymbol] + repeatCost[slot] + kLengthBits[slot]);
     }
@@ -243,19 +239,21 @@ void RarEncoder::ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Tok
         std::uint32_t v = len - 3 - bonus;
         int slot = LengthSlot(v);
         int dslot = DistSlot(dist - 1);
-        Token t{std::uint16_t(kSymLength0 + slot), 1, std::uint8_t(dslot), kLengthBits[slot],
-                kDistBits[dslot], std::uint16_t(v - kLengthBase[slot]),
+        Token t{std::uint16_t(kSymLength0 + slot),
+                1,
+                std::uint8_t(dslot),
+                kLengthBits[slot],
+                kDistBits[dslot],
+                std::uint16_t(v - kLengthBase[slot]),
                 dist - 1 - kDistBase[dslot]};
-        consider(t, len, dist,
-                 mainCost[t.mainSymbol] + kLengthBits[slot] + distCost[dslot] + kDistBits[dslot]);
+        consider(t, len, dist, mainCost[t.mainSymbol] + kLengthBits[slot] + distCost[dslot] + kDistBits[dslot]);
       }
     }
     // Two bytes at a short distance.
     if (best.length < 3 && avail >= 2) {
       if (std::uint32_t sd = finder_.FindShort(p)) {
         int slot = ShortSlot(sd - 1);
-        Token t{std::uint16_t(kSymShortDist0 + slot), 3, 0, 0, kShortDistBits[slot], 0,
-                sd - 1 - kShortDistBase[slot]};
+        Token t{std::uint16_t(kSymShortDist0 + slot), 3, 0, 0, kShortDistBits[slot], 0, sd - 1 - kShortDistBase[slot]};
         consider(t, 2, sd, mainCost[t.mainSymbol] + kShortDistBits[slot]);
       }
     }
@@ -316,11 +314,8 @@ void RarEncoder::PutToken(BitWriter& out, const Token& t, const CodeSet& codes) 
       codes.repeat.Put(out, t.second);
       out.Put(t.lengthExtra, t.lengthBits);
       break;
-    case 3:
-      out.Put(t.secondExtra, t.secondBits);
-      break;
-    default:
-      break;
+    case 3: out.Put(t.secondExtra, t.secondBits); break;
+    default: break;
   }
 }
 
@@ -331,8 +326,7 @@ void RarEncoder::PutToken(BitWriter& out, const Token& t, const CodeSet& codes) 
 // its last symbol, with that symbol's code no shorter than its table's longest code: the last
 // byte goes out as a literal under a table set of two 1-bit codes (the literal and the switch
 // that the next entry may open with).
-void RarEncoder::EndWithLiteral(BitWriter& out, const Code* switchCode, int switchSymbol,
-                                std::uint8_t literal) {
+void RarEncoder::EndWithLiteral(BitWriter& out, const Code* switchCode, int switchSymbol, std::uint8_t literal) {
   if (switchCode) switchCode->Put(out, switchSymbol);
   std::uint8_t lengths[kLzLengthCount] = {};
   lengths[literal] = 1;
@@ -344,8 +338,7 @@ void RarEncoder::EndWithLiteral(BitWriter& out, const Code* switchCode, int swit
   out.Put(0, 1);  // the literal sorts before the switch: its canonical code is 0
 }
 
-std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t end,
-                                              bool continuation, bool alignEnd) {
+std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t end, bool continuation, bool alignEnd) {
   BitWriter out;
   std::vector<Token> tokens;
   tokens.reserve(kLzBlockTokens);
@@ -363,8 +356,7 @@ std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t en
   while (pos < stop || (first && !alignEnd)) {
     tokens.clear();
     ParseLzBlock(pos, stop, tokens);
-    std::uint32_t mainFreq[kMainSymbols] = {}, distFreq[kDistSymbols] = {},
-                  repeatFreq[kRepeatSymbols] = {};
+    std::uint32_t mainFreq[kMainSymbols] = {}, distFreq[kDistSymbols] = {}, repeatFreq[kRepeatSymbols] = {};
     for (const auto& t : tokens) {
       ++mainFreq[t.mainSymbol];
       if (t.kind == 1) ++distFreq[t.second];
@@ -377,8 +369,7 @@ std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t en
     std::uint8_t lengths[kLzLengthCount];
     BuildCodeLengths(mainFreq, kMainSymbols, kMaxCodeLength, lengths);
     BuildCodeLengths(distFreq, kDistSymbols, kMaxCodeLength, lengths + kMainSymbols);
-    BuildCodeLengths(repeatFreq, kRepeatSymbols, kMaxCodeLength,
-                     lengths + kMainSymbols + kDistSymbols);
+    BuildCodeLengths(repeatFreq, kRepeatSymbols, kMaxCodeLength, lengths + kMainSymbols + kDistSymbols);
 
     const bool opening = first && !continuation;
     bool newTables = opening || !state_.haveTables || state_.audio;
@@ -392,15 +383,12 @@ std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t en
       } else {
         std::int64_t newBits = CodedBits(mainFreq, lengths, kMainSymbols) +
                                CodedBits(distFreq, lengths + kMainSymbols, kDistSymbols) +
-                               CodedBits(repeatFreq, lengths + kMainSymbols + kDistSymbols,
-                                         kRepeatSymbols);
-        const std::uint8_t* prev =
-            state_.previousTotal >= kLzLengthCount ? state_.previousLengths : nullptr;
+                               CodedBits(repeatFreq, lengths + kMainSymbols + kDistSymbols, kRepeatSymbols);
+        const std::uint8_t* prev = state_.previousTotal >= kLzLengthCount ? state_.previousLengths : nullptr;
         static const std::uint8_t kZeros[kMaxLengthCount] = {};
         std::int64_t describe = PlanLengths(lengths, kLzLengthCount, kZeros).bits;
         if (prev) describe = std::min(describe, PlanLengths(lengths, kLzLengthCount, prev).bits);
-        newTables = newBits + describe + state_.mainLengths[kSymNewTables] + 2 <
-                    oldBits[0] + oldBits[1] + oldBits[2];
+        newTables = newBits + describe + state_.mainLengths[kSymNewTables] + 2 < oldBits[0] + oldBits[1] + oldBits[2];
       }
     }
     if (newTables) {
@@ -426,9 +414,11 @@ std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t en
     finder_.InsertUpTo(end);
     const bool opening = first && !continuation;
     Code current;
-    if (!opening && state_.audio)
-      current.Set(state_.audioLengths[state_.currentChannel], kAudioSymbols);
-    EndWithLiteral(out, opening ? nullptr : state_.audio ? &current : &main,
+    if (!opening && state_.audio) current.Set(state_.audioLengths[state_.currentChannel], kAudioSymbols);
+    EndWithLiteral(out,
+                   opening        ? nullptr
+                   : state_.audio ? &current
+                                  : &main,
                    state_.audio ? kAudioNewTables : kSymNewTables, data_[end - 1]);
   }
   out.Finish();
@@ -436,9 +426,8 @@ std::vector<std::uint8_t> RarEncoder::EncodeLz(std::size_t begin, std::size_t en
   return std::move(out.Bytes());
 }
 
-std::vector<std::uint8_t> RarEncoder::EncodeAudio(std::size_t begin, std::size_t end,
-                                                 int channels, bool continuation,
-                                                 bool alignEnd) {
+std::vector<std::uint8_t> RarEncoder::EncodeAudio(std::size_t begin, std::size_t end, int channels, bool continuation,
+                                                  bool alignEnd) {
   BitWriter out;
   finder_.InsertUpTo(end);  // later LZ entries of a solid stream may still refer to these bytes
   Code tables[kMaxChannels];
@@ -454,8 +443,7 @@ std::vector<std::uint8_t> RarEncoder::EncodeAudio(std::size_t begin, std::size_t
   while (pos < stop || (first && !alignEnd)) {
     const std::size_t blockEnd = std::min(stop, pos + kAudioBlockBytes);
     const bool opening = first && !continuation;
-    const bool forced =
-        opening || !state_.haveTables || !state_.audio || state_.channels != channels;
+    const bool forced = opening || !state_.haveTables || !state_.audio || state_.channels != channels;
     const int switchChannel = state_.currentChannel;  // the table that codes a switch symbol
     if (forced && state_.currentChannel >= channels) state_.currentChannel = 0;
     const int startChannel = state_.currentChannel;
@@ -519,11 +507,12 @@ std::vector<std::uint8_t> RarEncoder::EncodeAudio(std::size_t begin, std::size_t
     const bool opening = first && !continuation;
     Code current;
     if (!opening) {
-      if (state_.audio) current.Set(state_.audioLengths[state_.currentChannel], kAudioSymbols);
-      else current.Set(state_.mainLengths, kMainSymbols);
+      if (state_.audio)
+        current.Set(state_.audioLengths[state_.currentChannel], kAudioSymbols);
+      else
+        current.Set(state_.mainLengths, kMainSymbols);
     }
-    EndWithLiteral(out, opening ? nullptr : &current,
-                   state_.audio ? kAudioNewTables : kSymNewTables, data_[end - 1]);
+    EndWithLiteral(out, opening ? nullptr : &current, state_.audio ? kAudioNewTables : kSymNewTables, data_[end - 1]);
   }
   out.Finish();
   if (!alignEnd) out.Bytes().resize(out.Bytes().size() + kTailPadding, 0);

@@ -36,11 +36,11 @@ class RarEncoder {
 
   // How hard the packer looks for matches (see the levels in rar_pack.cpp).
   struct Effort {
-    int chainLimit = 32;             // hash-chain steps per position
-    std::uint32_t niceLength = 128;  // a match this long ends the search
-    std::uint32_t lazyLimit = 32;    // shorter matches are checked against one a byte later
-    int hash4Bits = 20;              // size of the four-byte hash table
-    bool skipOnMisses = false;       // search fewer positions in long runs of literals
+    int chainLimit = 32;                  // hash-chain steps per position
+    std::uint32_t niceLength = 128;       // a match this long ends the search
+    std::uint32_t lazyLimit = 32;         // shorter matches are checked against one a byte later
+    int hash4Bits = 20;                   // size of the four-byte hash table
+    bool skipOnMisses = false;            // search fewer positions in long runs of literals
     std::size_t channelSample = 1 << 19;  // bytes that choose the audio channel count
   };
   explicit RarEncoder(const Effort& effort);
@@ -52,11 +52,10 @@ class RarEncoder {
   // Packs data[begin..end) as one entry. `continuation`: a solid entry that takes over the
   // current state (its stream may open with a table switch); otherwise the decoder starts fresh.
   // `alignEnd`: another entry of the same solid stream follows (see EndWithLiteral).
-  std::vector<std::uint8_t> EncodeLz(std::size_t begin, std::size_t end, bool continuation,
-                                     bool alignEnd);
+  std::vector<std::uint8_t> EncodeLz(std::size_t begin, std::size_t end, bool continuation, bool alignEnd);
   // The same in multimedia mode with `channels` interleaved channels (1..4).
-  std::vector<std::uint8_t> EncodeAudio(std::size_t begin, std::size_t end, int channels,
-                                        bool continuation, bool alignEnd);
+  std::vector<std::uint8_t> EncodeAudio(std::size_t begin, std::size_t end, int channels, bool continuation,
+                                        bool alignEnd);
   // Channel count (1..4) whose predicted deltas are cheapest for data[begin..end).
   int ChooseChannels(std::size_t begin, std::size_t end) const;
   // Registers data[begin..end) in the match finder without packing it (entry packed otherwise).
@@ -73,11 +72,9 @@ class RarEncoder {
     const Code& dist;
     const Code& repeat;
   };
-  void WriteTableSet(BitWriter& out, bool audio, int channels, const std::uint8_t* lengths,
-                     int total);
+  void WriteTableSet(BitWriter& out, bool audio, int channels, const std::uint8_t* lengths, int total);
   static void PutToken(BitWriter& out, const Token& t, const CodeSet& codes);
-  void EndWithLiteral(BitWriter& out, const Code* switchCode, int switchSymbol,
-                      std::uint8_t literal);
+  void EndWithLiteral(BitWriter& out, const Code* switchCode, int switchSymbol, std::uint8_t literal);
   void ParseLzBlock(std::size_t& pos, std::size_t end, std::vector<Token>& tokens);
 
   const std::uint8_t* data_ = nullptr;

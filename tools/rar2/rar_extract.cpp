@@ -40,18 +40,14 @@ struct Decoder {
 };
 
 // Decodes one file entry into `out`; returns the problem, empty when the bytes are intact.
-std::string DecodeFile(Decoder& d, const std::uint8_t* archive, std::size_t size,
-                       const RarListedEntry& e,
-                       const char* password, std::unique_ptr<std::uint8_t[]>& out,
-                       std::uint32_t& outSize) {
-  if (e.dataOffset > size || e.packedSize > size - e.dataOffset)
-    return "the archive ends inside this entry's data";
+std::string DecodeFile(Decoder& d, const std::uint8_t* archive, std::size_t size, const RarListedEntry& e,
+                       const char* password, std::unique_ptr<std::uint8_t[]>& out, std::uint32_t& outSize) {
+  if (e.dataOffset > size || e.packedSize > size - e.dataOffset) return "the archive ends inside this entry's data";
   if (e.unpackVersion < kMinVersion || e.unpackVersion > kMaxVersion)
     return "unsupported unpack version " + std::to_string(e.unpackVersion);
   out.reset(new (std::nothrow) std::uint8_t[std::max<std::uint32_t>(e.unpackedSize, 1)]);
   if (!out) return "not enough memory for " + std::to_string(e.unpackedSize) + " bytes";
-  const bool enciphered = (e.flags & kFileEnciphered) && password && password[0] &&
-                          e.unpackVersion == kMaxVersion;
+  const bool enciphered = (e.flags & kFileEnciphered) && password && password[0] && e.unpackVersion == kMaxVersion;
   if (enciphered) d.cipher.SetPassword(password, std::strlen(password));
   PackedSource source{archive + e.dataOffset, e.packedSize, enciphered ? &d.cipher : nullptr};
   outSize = 0;
@@ -66,8 +62,7 @@ std::string DecodeFile(Decoder& d, const std::uint8_t* archive, std::size_t size
   d.cipher.Clear();
   if (outSize != e.unpackedSize) return "damaged data (size does not match)";
   if (Crc32(out.get(), outSize) != e.dataCrc)
-    return (e.flags & kFileEnciphered) ? "CRC mismatch (damaged, or wrong password)"
-                                       : "CRC mismatch (damaged data)";
+    return (e.flags & kFileEnciphered) ? "CRC mismatch (damaged, or wrong password)" : "CRC mismatch (damaged data)";
   return {};
 }
 

@@ -10,13 +10,12 @@ using namespace rar20;
 namespace {
 std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 }  // namespace
 
-bool ListRarArchive(const std::uint8_t* data, std::size_t size,
-                    std::vector<RarListedEntry>& entries, std::string& error) {
+bool ListRarArchive(const std::uint8_t* data, std::size_t size, std::vector<RarListedEntry>& entries,
+                    std::string& error) {
   entries.clear();
   if (size < kMarker.size() || std::memcmp(data, kMarker.data(), kMarker.size()) != 0) {
     error = "not a RAR 2.x archive (marker missing)";
@@ -67,8 +66,7 @@ bool ListRarArchive(const std::uint8_t* data, std::size_t size,
       e.dataOffset = pos + headerSize;
       // A header that carries a file comment (RAR 2.0x) has its CRC over the fixed part and
       // the name only; the comment after the name is not covered.
-      const std::size_t covered =
-          (flags & kFileComment) ? kFileHeaderFixed + std::size_t(Le16(b + 26)) : headerSize;
+      const std::size_t covered = (flags & kFileComment) ? kFileHeaderFixed + std::size_t(Le16(b + 26)) : headerSize;
       e.headerCrcOk = (Crc32(b + 2, covered - 2) & 0xFFFF) == Le16(b);
       entries.push_back(std::move(e));
     }

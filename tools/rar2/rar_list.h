@@ -20,5 +20,5 @@ struct RarListedEntry {
 };
 
 // Fills `entries`; false with `error` set when the archive is not readable as RAR 2.x.
-bool ListRarArchive(const std::uint8_t* data, std::size_t size,
-                    std::vector<RarListedEntry>& entries, std::string& error);
+bool ListRarArchive(const std::uint8_t* data, std::size_t size, std::vector<RarListedEntry>& entries,
+                    std::string& error);

@@ -40,8 +40,7 @@ struct FileBlock {
   std::vector<std::uint8_t> packed;  // empty for stored entries (data written directly)
 };
 
-void WriteFileBlock(std::vector<std::uint8_t>& out, const FileBlock& b,
-                    const RarPackOptions& options) {
+void WriteFileBlock(std::vector<std::uint8_t>& out, const FileBlock& b, const RarPackOptions& options) {
   const RarPackEntry& e = *b.entry;
   const std::vector<std::uint8_t>& payload = b.method == kMethodStored ? e.data : b.packed;
   std::string name = e.name.substr(0, kMaxNameLength);
@@ -71,12 +70,24 @@ void WriteFileBlock(std::vector<std::uint8_t>& out, const FileBlock& b,
 // smallest archive.
 RarEncoder::Effort EffortOfLevel(int level) {
   static const RarEncoder::Effort kLevels[] = {
-      {.chainLimit = 1, .niceLength = 32, .lazyLimit = 0, .hash4Bits = 16,
-       .skipOnMisses = true, .channelSample = 1 << 16},
-      {.chainLimit = 1, .niceLength = 64, .lazyLimit = 16, .hash4Bits = 16,
-       .skipOnMisses = true, .channelSample = 1 << 17},
-      {.chainLimit = 3, .niceLength = 128, .lazyLimit = 32, .hash4Bits = 16,
-       .skipOnMisses = true, .channelSample = 1 << 17},
+      {.chainLimit = 1,
+       .niceLength = 32,
+       .lazyLimit = 0,
+       .hash4Bits = 16,
+       .skipOnMisses = true,
+       .channelSample = 1 << 16},
+      {.chainLimit = 1,
+       .niceLength = 64,
+       .lazyLimit = 16,
+       .hash4Bits = 16,
+       .skipOnMisses = true,
+       .channelSample = 1 << 17},
+      {.chainLimit = 3,
+       .niceLength = 128,
+       .lazyLimit = 32,
+       .hash4Bits = 16,
+       .skipOnMisses = true,
+       .channelSample = 1 << 17},
       {.chainLimit = 32, .niceLength = 128, .lazyLimit = 32, .hash4Bits = 20},
       {.chainLimit = 256, .niceLength = 258, .lazyLimit = 128, .hash4Bits = 20},
   };
@@ -85,9 +96,8 @@ RarEncoder::Effort EffortOfLevel(int level) {
 
 // Packs one entry's bytes (data[begin..end) of the encoder's stream), choosing between LZ and
 // the audio mode when asked to.
-std::vector<std::uint8_t> EncodeEntry(RarEncoder& encoder, std::size_t begin, std::size_t end,
-                                      bool continuation, bool moreFollow,
-                                      const RarPackOptions& options) {
+std::vector<std::uint8_t> EncodeEntry(RarEncoder& encoder, std::size_t begin, std::size_t end, bool continuation,
+                                      bool moreFollow, const RarPackOptions& options) {
   if (!options.multimedia) return encoder.EncodeLz(begin, end, continuation, moreFollow);
   if (options.audioChannels >= 1 && options.audioChannels <= kMaxChannels)
     return encoder.EncodeAudio(begin, end, options.audioChannels, continuation, moreFollow);
@@ -96,14 +106,12 @@ std::vector<std::uint8_t> EncodeEntry(RarEncoder& encoder, std::size_t begin, st
   const int channels = encoder.ChooseChannels(begin, end);
   // Some readers reset the current channel at a table switch only when it is beyond the new
   // channel count, not when it equals it: such an entry stays in LZ mode.
-  if (encoder.state().currentChannel == channels)
-    return encoder.EncodeLz(begin, end, continuation, moreFollow);
+  if (encoder.state().currentChannel == channels) return encoder.EncodeLz(begin, end, continuation, moreFollow);
   const RarEncoder::State before = encoder.state();
   std::vector<std::uint8_t> lz = encoder.EncodeLz(begin, end, continuation, moreFollow);
   const RarEncoder::State afterLz = encoder.state();
   encoder.state() = before;
-  std::vector<std::uint8_t> audio =
-      encoder.EncodeAudio(begin, end, channels, continuation, moreFollow);
+  std::vector<std::uint8_t> audio = encoder.EncodeAudio(begin, end, channels, continuation, moreFollow);
   if (audio.size() < lz.size()) return audio;
   encoder.state() = afterLz;
   return lz;
@@ -111,8 +119,7 @@ std::vector<std::uint8_t> EncodeEntry(RarEncoder& encoder, std::size_t begin, st
 
 }  // namespace
 
-std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entries,
-                                         const RarPackOptions& options) {
+std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entries, const RarPackOptions& options) {
   std::vector<std::uint8_t> out(kMarker.begin(), kMarker.end());
   const bool solid = options.solid && !options.store;
   const std::size_t mainStart = out.size();

@@ -15,11 +15,11 @@ struct RarPackEntry {
 };
 
 struct RarPackOptions {
-  bool store = false;       // method 0x30 for every entry
-  bool solid = false;       // one dictionary across all entries
-  bool multimedia = false;  // try the audio mode per entry and keep it where it is smaller
-  int audioChannels = 0;    // with multimedia: 1..4 forces audio mode with that many channels
-  int level = 3;            // 1 fastest ... 5 smallest (see rar_pack.cpp)
+  bool store = false;                  // method 0x30 for every entry
+  bool solid = false;                  // one dictionary across all entries
+  bool multimedia = false;             // try the audio mode per entry and keep it where it is smaller
+  int audioChannels = 0;               // with multimedia: 1..4 forces audio mode with that many channels
+  int level = 3;                       // 1 fastest ... 5 smallest (see rar_pack.cpp)
   std::uint32_t dosTime = 0x2A210000;  // file time written into every header (fixed: 2001-01-01)
   // Told how many more bytes of entry data have been packed, entry by entry (may be empty).
   std::function<void(std::uint64_t bytes)> progress = nullptr;
@@ -28,5 +28,4 @@ struct RarPackOptions {
 // Packs the entries in order (in a solid archive, directories and empty files first). Entry data
 // goes out stored when compression does not pay (never in a solid archive, whose dictionary
 // must see every byte).
-std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entries,
-                                         const RarPackOptions& options);
+std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entries, const RarPackOptions& options);

@@ -2,8 +2,7 @@
 
 #include <unarr.h>
 
-bool ReadWithUnarr(const std::vector<std::uint8_t>& archive, std::vector<UnarrEntry>& entries,
-                   std::string& error) {
+bool ReadWithUnarr(const std::vector<std::uint8_t>& archive, std::vector<UnarrEntry>& entries, std::string& error) {
   entries.clear();
   ar_stream* stream = ar_open_memory(archive.data(), archive.size());
   if (!stream) {

@@ -12,5 +12,4 @@ struct UnarrEntry {
 
 // Every file entry in archive order (libunarr skips directories); false with `error` set when
 // libunarr stops before the end (it checks each entry's CRC-32 itself).
-bool ReadWithUnarr(const std::vector<std::uint8_t>& archive, std::vector<UnarrEntry>& entries,
-                   std::string& error);
+bool ReadWithUnarr(const std::vector<std::uint8_t>& archive, std::vector<UnarrEntry>& entries, std::string& error);

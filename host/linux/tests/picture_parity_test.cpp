@@ -31,18 +31,33 @@ struct Recording {
 
 // The full-screen recordings of the Windows reference test, with the same seeds and steps.
 const Recording kRecordings[] = {
-    {"opening view 0, loading screen, 12-hour clock and frame counter", 3, 40, 1, 1, {"--fps", "--clock", "12"},
+    {"opening view 0, loading screen, 12-hour clock and frame counter",
+     3,
+     40,
+     1,
+     1,
+     {"--fps", "--clock", "12"},
      {{"loading_2.png", "loading_screen"}, {"frame_000001.png", "opening_view_0"}}},
     {"opening view 1", 2, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_1"}}},
     {"opening view 2", 1, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_2"}}},
     {"opening view 3", 4, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_3"}}},
     {"opening view 4", 20, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_4"}}},
-    {"gates, cross-fade, army and close-up on the advanced lighting path", 1, 300, 120, 2, {"--advanced-lighting"},
+    {"gates, cross-fade, army and close-up on the advanced lighting path",
+     1,
+     300,
+     120,
+     2,
+     {"--advanced-lighting"},
      {{"frame_000030.png", "gates_half_open"},
       {"frame_000044.png", "cross_fade_middle"},
       {"frame_000096.png", "troops_on_bridge"},
       {"frame_000120.png", "close_up_advanced_lighting"}}},
-    {"the same close-up on the fixed-function path", 1, 300, 120, 120, {"--no-advanced-lighting"},
+    {"the same close-up on the fixed-function path",
+     1,
+     300,
+     120,
+     120,
+     {"--no-advanced-lighting"},
      {{"frame_000120.png", "close_up_fixed_function"}}},
 };
 
@@ -51,9 +66,20 @@ class PictureParityTest : public ::testing::TestWithParam<Recording> {};
 TEST_P(PictureParityTest, NativeFramesMatchTheReferences) {
   const Recording& r = GetParam();
   const std::string folder = FreshFolder("skv_parity");
-  std::vector<std::string> args = {"--headless", "--size", "1024x768", "--frames", std::to_string(r.frames),
-                                   "--step", std::to_string(r.stepMs), "--seed", std::to_string(r.seed),
-                                   "--clock", "21:15:00", "--capture", folder, "--capture-every",
+  std::vector<std::string> args = {"--headless",
+                                   "--size",
+                                   "1024x768",
+                                   "--frames",
+                                   std::to_string(r.frames),
+                                   "--step",
+                                   std::to_string(r.stepMs),
+                                   "--seed",
+                                   std::to_string(r.seed),
+                                   "--clock",
+                                   "21:15:00",
+                                   "--capture",
+                                   folder,
+                                   "--capture-every",
                                    std::to_string(r.captureEvery)};
   args.insert(args.end(), r.settings.begin(), r.settings.end());
   ProgramProcess program(args, {"SDL_AUDIODRIVER=dummy"});

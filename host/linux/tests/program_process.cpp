@@ -17,9 +17,7 @@ namespace skv_linux_test {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 }  // namespace
 
 ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment) {

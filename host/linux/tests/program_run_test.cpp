@@ -31,9 +31,8 @@ void Measure(const Picture& p, double& meanBrightness, int& distinctColours) {
 TEST(ProgramRunTest, HeadlessRecordingWritesTheLoadingScreenAndTheFrames) {
   const std::string folder = FreshFolder("skv_headless");
   const std::string log = folder + "/run.txt";
-  ProgramProcess program({"--headless", "--size", "320x240", "--frames", "6", "--step", "300", "--seed", "1",
-                          "--clock", "21:15:00", "--capture", folder + "/frames", "--capture-every", "3", "--log",
-                          log});
+  ProgramProcess program({"--headless", "--size", "320x240", "--frames", "6", "--step", "300", "--seed", "1", "--clock",
+                          "21:15:00", "--capture", folder + "/frames", "--capture-every", "3", "--log", log});
   ASSERT_TRUE(program.Started());
   int code = -1;
   ASSERT_TRUE(program.Wait(kGuardSeconds, &code));
@@ -59,8 +58,8 @@ TEST(ProgramRunTest, HeadlessRecordingWritesTheLoadingScreenAndTheFrames) {
 struct SignalCase {
   const char* what;
   int signal;
-  const char* waitFor;    // the capture that shows the moment has come
-  const char* checkpoint; // the log line that proves where the signal landed
+  const char* waitFor;     // the capture that shows the moment has come
+  const char* checkpoint;  // the log line that proves where the signal landed
 };
 
 // A signal while the scene loads, and while frames are drawn: the program ends through its

@@ -120,8 +120,7 @@ TEST_F(XScreenSaverXmlTest, UsesOnlyTheElementsAndAttributesXScreenSaverUses) {
   EXPECT_FALSE(root.attributes.at("_label").empty());
   int commands = 0, descriptions = 0;
   for (const Element& e : ours_.elements) {
-    ASSERT_TRUE(vocabulary_.count(e.name))
-        << "<" << e.name << "> appears in none of XScreenSaver's files";
+    ASSERT_TRUE(vocabulary_.count(e.name)) << "<" << e.name << "> appears in none of XScreenSaver's files";
     for (const auto& [name, value] : e.attributes)
       EXPECT_TRUE(vocabulary_[e.name].count(name)) << "<" << e.name << " " << name << "> is not XScreenSaver's";
     if (e.name == "command") {

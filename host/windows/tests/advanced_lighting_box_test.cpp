@@ -76,8 +76,8 @@ TEST(AdvancedLightingBoxTest, FollowsTheShaderVersionsAndTheSetting) {
     SceneSaver saver;
     saver.adapters.d3d = &d3d;
     saver.useAdvLight = c.setting;
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE), nullptr,
-                                     QuietDialogProc, 0);
+    HWND dialog =
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE), nullptr, QuietDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     saver.InitAppDialogControls(dialog);
     const std::string what = "vs " + std::to_string(c.vertexShader & 0xFFFF) + " ps " +

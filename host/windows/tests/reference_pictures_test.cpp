@@ -45,23 +45,44 @@ constexpr DWORD kOff = 1;
 // at 9 s (frame 30) and open at 13 s, so frame 44 lies inside the cross-fade to the first shot; the
 // first band stands on the bridge by frame 96 and a close-up runs at frame 120.
 const Recording kRecordings[] = {
-    {"opening view 0, loading screen, 12-hour clock and frame counter", "/s", 3, 40, 1, 1,
+    {"opening view 0, loading screen, 12-hour clock and frame counter",
+     "/s",
+     3,
+     40,
+     1,
+     1,
      {{"ShowFPS", kOn}, {"DigClock_24H", kOff}},
      {{"loading_2.png", "loading_screen"}, {"frame_000001.png", "opening_view_0"}}},
     {"opening view 1", "/s", 2, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_1"}}},
     {"opening view 2", "/s", 1, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_2"}}},
     {"opening view 3", "/s", 4, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_3"}}},
     {"opening view 4", "/s", 20, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_4"}}},
-    {"gates, cross-fade, army and close-up on the advanced lighting path", "/s", 1, 300, 120, 2,
+    {"gates, cross-fade, army and close-up on the advanced lighting path",
+     "/s",
+     1,
+     300,
+     120,
+     2,
      {{"UseAdvLight", kOn}},
      {{"frame_000030.png", "gates_half_open"},
       {"frame_000044.png", "cross_fade_middle"},
       {"frame_000096.png", "troops_on_bridge"},
       {"frame_000120.png", "close_up_advanced_lighting"}}},
-    {"the same close-up on the fixed-function path", "/s", 1, 300, 120, 120, {{"UseAdvLight", kOff}},
+    {"the same close-up on the fixed-function path",
+     "/s",
+     1,
+     300,
+     120,
+     120,
+     {{"UseAdvLight", kOff}},
      {{"frame_000120.png", "close_up_fixed_function"}}},
     // The test window at the virtual display's size (the only size bare Xvfb grants).
-    {"the test window: loading screen and opening view 0 with the frame counter", "/t", 3, 40, 1, 1,
+    {"the test window: loading screen and opening view 0 with the frame counter",
+     "/t",
+     3,
+     40,
+     1,
+     1,
      {{"UseDesktopSettings", kOff}, {"Width", 1024}, {"Height", 768}, {"BitCount", 32}, {"ShowFPS", kOn}},
      {{"loading_2.png", "test_window_loading_screen"}, {"frame_000001.png", "test_window_opening_view_0"}}},
 };
@@ -74,9 +95,9 @@ TEST_P(ReferencePictureTest, RecordedFramesMatchTheirReferences) {
   for (const Setting& s : r.settings) settings.Set(s.name, s.value);
   const std::string folder = TempFolder("skv_reference");
   RemoveFolder(folder);
-  SaverProcess saver(std::string(r.mode) + " --frames " + std::to_string(r.frames) + " --step " + std::to_string(r.stepMs) +
-                     " --seed " + std::to_string(r.seed) + " --clock 21:15:00 --capture \"" + folder +
-                     "\" --capture-every " + std::to_string(r.captureEvery));
+  SaverProcess saver(std::string(r.mode) + " --frames " + std::to_string(r.frames) + " --step " +
+                     std::to_string(r.stepMs) + " --seed " + std::to_string(r.seed) + " --clock 21:15:00 --capture \"" +
+                     folder + "\" --capture-every " + std::to_string(r.captureEvery));
   ASSERT_TRUE(saver.Started());
   // The whole scene draws in software here: a few tenths of a second a frame.
   ASSERT_TRUE(saver.WaitExit(static_cast<DWORD>(60000 + r.frames * 2000))) << r.what;
@@ -178,7 +199,8 @@ TEST(DialogPictureTest, ConfigurationDialogAndAboutBoxMatchTheirReferences) {
   std::string problem = CheckAgainstReference(CaptureWindow(dialog), "configuration_dialog", exact);
   EXPECT_TRUE(problem.empty()) << problem;
 
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ABOUT, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_ABOUT)));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ABOUT, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_ABOUT)));
   HWND about = WaitDialogOf(saver.ProcessId(), dialog, 10000);
   ASSERT_NE(about, nullptr);
   PumpFor(1500);

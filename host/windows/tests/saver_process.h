@@ -25,9 +25,7 @@ inline std::string TempFolder(const char* name) {
   return folder;
 }
 
-inline bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+inline bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 inline void RemoveFolder(const std::string& folder) {
   WIN32_FIND_DATAA found;

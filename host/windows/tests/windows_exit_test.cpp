@@ -128,8 +128,8 @@ std::string SaverWithBrokenDigits(const std::string& folder) {
   std::vector<TestBlock> entries;
   const std::string junk = "not a picture";
   for (const char* g : glyphs)
-    entries.push_back(StoredFile(std::string("Digits\\digit_") + g + ".JPG",
-                                 std::vector<std::uint8_t>(junk.begin(), junk.end())));
+    entries.push_back(
+        StoredFile(std::string("Digits\\digit_") + g + ".JPG", std::vector<std::uint8_t>(junk.begin(), junk.end())));
   std::vector<std::uint8_t> archive = BuildArchive(entries);
 
   CreateDirectoryA(folder.c_str(), nullptr);
@@ -137,9 +137,9 @@ std::string SaverWithBrokenDigits(const std::string& folder) {
   if (!CopyFileA((BinFolder() + "\\skarnvale.scr").c_str(), program.c_str(), FALSE)) return "";
   HANDLE update = BeginUpdateResourceA(program.c_str(), FALSE);
   if (!update) return "";
-  const BOOL replaced = UpdateResourceA(update, "MediaData", MAKEINTRESOURCEA(452),
-                                        MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), archive.data(),
-                                        static_cast<DWORD>(archive.size()));
+  const BOOL replaced =
+      UpdateResourceA(update, "MediaData", MAKEINTRESOURCEA(452), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                      archive.data(), static_cast<DWORD>(archive.size()));
   if (!EndUpdateResourceA(update, !replaced) || !replaced) return "";
   return program;
 }

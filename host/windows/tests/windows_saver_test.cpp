@@ -238,8 +238,8 @@ TEST(SaverRunTest, TestWindowRecoversAfterLosingItsDeviceToAnotherWindow) {
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "SkvOtherApplication";
   RegisterClassA(&wc);
-  HWND other = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
-                               nullptr, nullptr, wc.hInstance, nullptr);
+  HWND other = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                               nullptr, wc.hInstance, nullptr);
   ASSERT_NE(other, nullptr);
   SetForegroundWindow(other);
   SetActiveWindow(other);

@@ -40,8 +40,8 @@ TEST(VorbisHeaderCheck, RefusesLengthsBeyondThePacket) {
     size_t at;
     uint32_t value;
   };
-  for (const Case c : {Case{vendorAt, 0xFFFFFFFFu}, Case{vendorAt, 100000u}, Case{countAt, 0xFFFFFFFFu},
-                       Case{countAt, 1000u}}) {
+  for (const Case c :
+       {Case{vendorAt, 0xFFFFFFFFu}, Case{vendorAt, 100000u}, Case{countAt, 0xFFFFFFFFu}, Case{countAt, 1000u}}) {
     auto damaged = ogg;
     Put32(damaged, c.at, c.value);
     EXPECT_FALSE(CommentHeaderFits(damaged.data(), damaged.size())) << c.at << " " << c.value;

@@ -44,8 +44,8 @@ class RealDevice : public ::testing::Test {
 
   HRESULT Load(const std::vector<uint8_t>& file, D3DFORMAT format, IDirect3DTexture8** texture) {
     return D3DXCreateTextureFromFileInMemoryEx(device_.Get(), file.data(), static_cast<UINT>(file.size()), 0, 0, 0, 0,
-                                               format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
-                                               nullptr, texture);
+                                               format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                               texture);
   }
 
   HWND window_ = nullptr;
@@ -85,9 +85,9 @@ TEST_F(RealDevice, RenderTargetTextureInTheDefaultPool) {
   D3DDISPLAYMODE mode{};
   d3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
   ComPtr<IDirect3DTexture8> texture;
-  ASSERT_EQ(D3DXCreateTexture(device_.Get(), 128, 128, 1, D3DUSAGE_RENDERTARGET, mode.Format, D3DPOOL_DEFAULT,
-                              texture.Put()),
-            D3D_OK);
+  ASSERT_EQ(
+      D3DXCreateTexture(device_.Get(), 128, 128, 1, D3DUSAGE_RENDERTARGET, mode.Format, D3DPOOL_DEFAULT, texture.Put()),
+      D3D_OK);
   ComPtr<IDirect3DSurface8> surface;
   EXPECT_EQ(texture->GetSurfaceLevel(0, surface.Put()), D3D_OK);
 }

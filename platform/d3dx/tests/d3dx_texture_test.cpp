@@ -41,8 +41,8 @@ std::vector<uint8_t> Flat(int width, int height, uint8_t r, uint8_t g, uint8_t b
   return rgba;
 }
 
-HRESULT Load(IDirect3DDevice8* device, const std::vector<uint8_t>& file, D3DFORMAT format,
-             IDirect3DTexture8** texture, D3DXIMAGE_INFO* info = nullptr, UINT width = 0, UINT height = 0) {
+HRESULT Load(IDirect3DDevice8* device, const std::vector<uint8_t>& file, D3DFORMAT format, IDirect3DTexture8** texture,
+             D3DXIMAGE_INFO* info = nullptr, UINT width = 0, UINT height = 0) {
   return D3DXCreateTextureFromFileInMemoryEx(device, file.data(), static_cast<UINT>(file.size()), width, height, 0, 0,
                                              format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, info, nullptr,
                                              texture);
@@ -82,8 +82,8 @@ void DecodeColorBlock(const BYTE* block, WORD out[16]) {
 TEST(D3dxTextureFromFile, Bmp24DecodesExactlyWithAFullMipChain) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   std::vector<uint8_t> rgba = Flat(8, 4, 0, 0, 0, 255);
-  rgba[0] = 255;                      // (0, 0) red
-  rgba[(3 * 8 + 7) * 4 + 2] = 255;    // (7, 3) blue
+  rgba[0] = 255;                    // (0, 0) red
+  rgba[(3 * 8 + 7) * 4 + 2] = 255;  // (7, 3) blue
   ComPtr<IDirect3DTexture8> texture;
   D3DXIMAGE_INFO info{};
   ASSERT_EQ(Load(device.Get(), skv::test::MakeBmp24(8, 4, rgba), D3DFMT_A8R8G8B8, texture.Put(), &info), D3D_OK);
@@ -101,9 +101,9 @@ TEST(D3dxTextureFromFile, Tga32KeepsItsAlphaAndUnknownKeepsTheFilesFormat) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   ComPtr<IDirect3DTexture8> texture;
   D3DXIMAGE_INFO info{};
-  ASSERT_EQ(Load(device.Get(), skv::test::MakeTga32(4, 4, Flat(4, 4, 10, 20, 30, 40)), D3DFMT_UNKNOWN, texture.Put(),
-                 &info),
-            D3D_OK);
+  ASSERT_EQ(
+      Load(device.Get(), skv::test::MakeTga32(4, 4, Flat(4, 4, 10, 20, 30, 40)), D3DFMT_UNKNOWN, texture.Put(), &info),
+      D3D_OK);
   EXPECT_EQ(info.ImageFileFormat, D3DXIFF_TGA);
   D3DSURFACE_DESC desc;
   texture->GetLevelDesc(0, &desc);
@@ -116,8 +116,7 @@ TEST(D3dxTextureFromFile, Tga32KeepsItsAlphaAndUnknownKeepsTheFilesFormat) {
 TEST(D3dxTextureFromFile, UnsupportedFileFormatFallsBackToTheClosestTextureFormat) {
   DeviceOnAdapter rig;  // the default adapter takes no 24-bit textures
   ComPtr<IDirect3DTexture8> texture;
-  ASSERT_EQ(Load(rig.device.Get(), skv::test::MakeBmp24(4, 4, Flat(4, 4, 1, 2, 3, 255)), D3DFMT_UNKNOWN,
-                 texture.Put()),
+  ASSERT_EQ(Load(rig.device.Get(), skv::test::MakeBmp24(4, 4, Flat(4, 4, 1, 2, 3, 255)), D3DFMT_UNKNOWN, texture.Put()),
             D3D_OK);
   D3DSURFACE_DESC desc;
   texture->GetLevelDesc(0, &desc);
@@ -128,9 +127,9 @@ TEST(D3dxTextureFromFile, JpegBaselineAndProgressiveDecode) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   ComPtr<IDirect3DTexture8> texture;
   D3DXIMAGE_INFO info{};
-  ASSERT_EQ(Load(device.Get(), skv::test::MakeJpeg(8, 8, Flat(8, 8, 0, 200, 0, 255)), D3DFMT_UNKNOWN, texture.Put(),
-                 &info),
-            D3D_OK);
+  ASSERT_EQ(
+      Load(device.Get(), skv::test::MakeJpeg(8, 8, Flat(8, 8, 0, 200, 0, 255)), D3DFMT_UNKNOWN, texture.Put(), &info),
+      D3D_OK);
   EXPECT_EQ(info.ImageFileFormat, D3DXIFF_JPG);
   EXPECT_EQ(info.Format, D3DFMT_X8R8G8B8);
   const DWORD green = Texel32(texture.Get(), 0, 4, 4);
@@ -160,8 +159,8 @@ TEST(D3dxTextureFromFile, JpegWithAnOversizedHuffmanTableIsRefused) {
 TEST(D3dxTextureFromFile, AskedSizeResamplesTheImage) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   ComPtr<IDirect3DTexture8> texture;
-  ASSERT_EQ(Load(device.Get(), skv::test::MakeBmp24(16, 8, Flat(16, 8, 90, 90, 90, 255)), D3DFMT_R5G6B5,
-                 texture.Put(), nullptr, 4, 4),
+  ASSERT_EQ(Load(device.Get(), skv::test::MakeBmp24(16, 8, Flat(16, 8, 90, 90, 90, 255)), D3DFMT_R5G6B5, texture.Put(),
+                 nullptr, 4, 4),
             D3D_OK);
   D3DSURFACE_DESC desc;
   texture->GetLevelDesc(0, &desc);
@@ -196,8 +195,7 @@ TEST(D3dxTextureFromFile, SixteenBitAndLuminancePacking) {
   };
   for (const Case& c : cases) {
     ComPtr<IDirect3DTexture8> texture;
-    ASSERT_EQ(Load(device.Get(), skv::test::MakeTga32(4, 4, Flat(4, 4, c.r, c.g, c.b, c.a)), c.format,
-                   texture.Put()),
+    ASSERT_EQ(Load(device.Get(), skv::test::MakeTga32(4, 4, Flat(4, 4, c.r, c.g, c.b, c.a)), c.format, texture.Put()),
               D3D_OK);
     const DWORD got = c.format == D3DFMT_L8 ? LevelBytes(texture.Get(), 0)[5] : Texel16(texture.Get(), 5);
     EXPECT_EQ(got, c.expected) << "format " << c.format;
@@ -236,7 +234,7 @@ TEST(D3dxTextureFromFile, Dxt1KeepsTransparentTexels) {
   std::vector<uint8_t> rgba = Flat(8, 4, 255, 0, 0, 255);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 3; ++x) rgba[(y * 8 + x) * 4 + 3] = 0;  // columns 0-2 transparent (and red)
-  rgba[(1 * 8 + 3) * 4 + 1] = 255;                             // (3, 1) yellow, opaque
+  rgba[(1 * 8 + 3) * 4 + 1] = 255;                              // (3, 1) yellow, opaque
   ComPtr<IDirect3DTexture8> texture;
   ASSERT_EQ(Load(device.Get(), skv::test::MakeTga32(8, 4, rgba), D3DFMT_DXT1, texture.Put()), D3D_OK);
   const std::vector<BYTE> blocks = LevelBytes(texture.Get(), 0);
@@ -411,7 +409,7 @@ TEST(D3dxFillTexture, LuminanceTakesTheFirstChannel) {
   FillLog log;
   ASSERT_EQ(D3DXFillTexture(texture.Get(), FillUV, &log), D3D_OK);
   const std::vector<BYTE>& bytes = LevelBytes(texture.Get(), 0);
-  EXPECT_EQ(bytes[0], 32);  // u = 0.125
+  EXPECT_EQ(bytes[0], 32);   // u = 0.125
   EXPECT_EQ(bytes[3], 223);  // u = 0.875
 }
 
@@ -428,7 +426,8 @@ TEST(D3dxFillCubeTexture, PassesTheDirectionOfEachTexelCentre) {
   // -Z face (the sixth), bottom-right texel: s = t = 0.5.
   EXPECT_EQ(log.coords[5 * 4 + 3], D3DXVECTOR3(-0.5f, -0.5f, -1.0f));
   // +Y face, level 0, texel (1, 0): direction (0.5, 1, -0.5).
-  const skv::ImageLevel* image = static_cast<skv::RecordingCubeTexture*>(cube.Get())->Level(D3DCUBEMAP_FACE_POSITIVE_Y, 0);
+  const skv::ImageLevel* image =
+      static_cast<skv::RecordingCubeTexture*>(cube.Get())->Level(D3DCUBEMAP_FACE_POSITIVE_Y, 0);
   ASSERT_NE(image, nullptr);
   DWORD texel;
   std::memcpy(&texel, &image->bytes[4], 4);

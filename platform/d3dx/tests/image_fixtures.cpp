@@ -61,8 +61,8 @@ std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>&
   stbi_write_jpg_to_func(
       [](void* context, void* data, int size) {
         auto* bytes = static_cast<const uint8_t*>(data);
-        static_cast<std::vector<uint8_t>*>(context)->insert(static_cast<std::vector<uint8_t>*>(context)->end(),
-                                                            bytes, bytes + size);
+        static_cast<std::vector<uint8_t>*>(context)->insert(static_cast<std::vector<uint8_t>*>(context)->end(), bytes,
+                                                            bytes + size);
       },
       &out, width, height, 4, rgba.data(), 100);
   return out;

@@ -6,51 +6,62 @@
 namespace skv::gl::testing {
 
 GlTestContext::GlTestContext() {
-    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-        error_ = "no EGL surfaceless display";
-        return;
-    }
-    display_ = display;
-    eglBindAPI(EGL_OPENGL_API);
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0) config = nullptr;
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
-    if (context == EGL_NO_CONTEXT) {
-        error_ = "no GL 3.3 core context";
-        return;
-    }
-    context_ = context;
-    EGLSurface surface = EGL_NO_SURFACE;
-    if (config) {
-        const EGLint pbuffer[] = {EGL_WIDTH, 64, EGL_HEIGHT, 64, EGL_NONE};
-        surface = eglCreatePbufferSurface(display, config, pbuffer);
-    }
-    surface_ = surface;
-    if (!eglMakeCurrent(display, surface, surface, context)) {
-        error_ = "cannot make the context current";
-        return;
-    }
-    ok_ = true;
+  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLint major = 0, minor = 0;
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+    error_ = "no EGL surfaceless display";
+    return;
+  }
+  display_ = display;
+  eglBindAPI(EGL_OPENGL_API);
+  const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0) config = nullptr;
+  const EGLint contextAttributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  EGLContext context =
+      eglCreateContext(display, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+  if (context == EGL_NO_CONTEXT) {
+    error_ = "no GL 3.3 core context";
+    return;
+  }
+  context_ = context;
+  EGLSurface surface = EGL_NO_SURFACE;
+  if (config) {
+    const EGLint pbuffer[] = {EGL_WIDTH, 64, EGL_HEIGHT, 64, EGL_NONE};
+    surface = eglCreatePbufferSurface(display, config, pbuffer);
+  }
+  surface_ = surface;
+  if (!eglMakeCurrent(display, surface, surface, context)) {
+    error_ = "cannot make the context current";
+    return;
+  }
+  ok_ = true;
 }
 
 GlTestContext& SharedGlTestContext() {
-    static GlTestContext* context = new GlTestContext();  // never destroyed, see the header
-    return *context;
+  static GlTestContext* context = new GlTestContext();  // never destroyed, see the header
+  return *context;
 }
 
 GlTestContext::~GlTestContext() {
-    if (!display_) return;
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (surface_) eglDestroySurface(display_, surface_);
-    if (context_) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+  if (!display_) return;
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (surface_) eglDestroySurface(display_, surface_);
+  if (context_) eglDestroyContext(display_, context_);
+  eglTerminate(display_);
 }
 
 }  // namespace skv::gl::testing

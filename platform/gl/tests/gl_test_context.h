@@ -16,39 +16,39 @@ class GlTestContext;
 GlTestContext& SharedGlTestContext();
 
 class GlTestContext {
-public:
-    GlTestContext();
-    ~GlTestContext();
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
+ public:
+  GlTestContext();
+  ~GlTestContext();
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
 
-private:
-    bool ok_ = false;
-    std::string error_;
-    void* display_ = nullptr;
-    void* context_ = nullptr;
-    void* surface_ = nullptr;
+ private:
+  bool ok_ = false;
+  std::string error_;
+  void* display_ = nullptr;
+  void* context_ = nullptr;
+  void* surface_ = nullptr;
 };
 
 class RecordingHost final : public GlSurfaceHost {
-public:
-    void SwapBuffers() override { ++swaps; }
-    void DrawableSize(int* w, int* h) override {
-        *w = width;
-        *h = height;
-    }
-    bool SetGammaRamp(const unsigned short red[256], const unsigned short[256], const unsigned short[256]) override {
-        gammaRed.assign(red, red + 256);
-        return gammaAccepted;
-    }
-    void Log(const char* line) override { lines.emplace_back(line); }
+ public:
+  void SwapBuffers() override { ++swaps; }
+  void DrawableSize(int* w, int* h) override {
+    *w = width;
+    *h = height;
+  }
+  bool SetGammaRamp(const unsigned short red[256], const unsigned short[256], const unsigned short[256]) override {
+    gammaRed.assign(red, red + 256);
+    return gammaAccepted;
+  }
+  void Log(const char* line) override { lines.emplace_back(line); }
 
-    int width = 64;
-    int height = 64;
-    int swaps = 0;
-    bool gammaAccepted = true;
-    std::vector<unsigned short> gammaRed;
-    std::vector<std::string> lines;
+  int width = 64;
+  int height = 64;
+  int swaps = 0;
+  bool gammaAccepted = true;
+  std::vector<unsigned short> gammaRed;
+  std::vector<std::string> lines;
 };
 
 }  // namespace skv::gl::testing

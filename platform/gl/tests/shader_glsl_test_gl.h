@@ -17,35 +17,36 @@ using Vec4 = std::array<float, 4>;
 bool MakeTestContext(std::string& error);
 
 struct VertexInputs {
-    Vec4 input[16] = {};
-    Vec4 constant[96] = {};
+  Vec4 input[16] = {};
+  Vec4 constant[96] = {};
 };
 
 struct VertexOutputs {
-    Vec4 position = {}, color[2] = {}, tex[8] = {};
-    float fog = 0;
+  Vec4 position = {}, color[2] = {}, tex[8] = {};
+  float fog = 0;
 };
 
 bool RunVertexBody(const std::string& body, const VertexInputs& in, VertexOutputs& out, std::string& error);
 
 struct PixelInputs {
-    Vec4 color[2] = {};
-    Vec4 tex[8] = {};
-    Vec4 constant[8] = {};
-    Vec4 bumpEnv[6] = {};
-    uint32_t cubeStageMask = 0;  // these stages get the cube test texture, the others the 2D one
+  Vec4 color[2] = {};
+  Vec4 tex[8] = {};
+  Vec4 constant[8] = {};
+  Vec4 bumpEnv[6] = {};
+  uint32_t cubeStageMask = 0;  // these stages get the cube test texture, the others the 2D one
 };
 
 struct PixelOutput {
-    bool drawn = false;  // false when the pixel was discarded
-    Vec4 color = {};
-    float depth = 0;     // window depth; 0.5 unless the shader writes its own
+  bool drawn = false;  // false when the pixel was discarded
+  Vec4 color = {};
+  float depth = 0;  // window depth; 0.5 unless the shader writes its own
 };
 
 bool RunPixelBody(const std::string& body, const PixelInputs& in, PixelOutput& out, std::string& error);
 
 // Compiles and links a translated vertex body with a translated pixel body, as the device would.
-bool LinkBodies(const std::string& vertexBody, const std::string& pixelBody, uint32_t cubeStageMask, std::string& error);
+bool LinkBodies(const std::string& vertexBody, const std::string& pixelBody, uint32_t cubeStageMask,
+                std::string& error);
 
 // What the test textures hold, nearest-sampled with clamped addressing, as the CPU sees them. The 2D
 // texture of stage s is 4 x 4 texels, texel (i, j) = (0.1 + 0.2 i, 0.15 + 0.2 j, 0.05 + 0.1 s,

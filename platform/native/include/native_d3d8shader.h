@@ -45,15 +45,12 @@ enum D3DVSD_TOKENTYPE {
 #define D3DVSD_STREAM_TESS() (D3DVSD_MAKETOKENTYPE(D3DVSD_TOKEN_STREAM) | D3DVSD_STREAMTESSMASK)
 #define D3DVSD_STREAMTESSSHIFT 28
 #define D3DVSD_STREAMTESSMASK (1u << D3DVSD_STREAMTESSSHIFT)
-#define D3DVSD_REG(vertexRegister, type)                                                       \
-  (D3DVSD_MAKETOKENTYPE(D3DVSD_TOKEN_STREAMDATA) | ((DWORD)(type) << D3DVSD_DATATYPESHIFT) | \
-   (DWORD)(vertexRegister))
-#define D3DVSD_SKIP(dwordCount)                                               \
-  (D3DVSD_MAKETOKENTYPE(D3DVSD_TOKEN_STREAMDATA) | 0x10000000u |             \
-   ((DWORD)(dwordCount) << D3DVSD_VERTEXREGSHIFT))
-#define D3DVSD_CONST(constantAddress, count)                                             \
-  (D3DVSD_MAKETOKENTYPE(D3DVSD_TOKEN_CONSTMEM) | ((DWORD)(count) << D3DVSD_CONSTCOUNTSHIFT) | \
-   (DWORD)(constantAddress))
+#define D3DVSD_REG(vertexRegister, type) \
+  (D3DVSD_MAKETOKENTYPE(D3DVSD_TOKEN_STREAMDATA) | ((DWORD)(type) << D3DVSD_DATATYPESHIFT) | (DWORD)(vertexRegister))
+#define D3DVSD_SKIP(dwordCount) \
+  (D3DVSD_MAKETOKENTYPE(D3DVSD_TOKEN_STREAMDATA) | 0x10000000u | ((DWORD)(dwordCount) << D3DVSD_VERTEXREGSHIFT))
+#define D3DVSD_CONST(constantAddress, count) \
+  (D3DVSD_MAKETOKENTYPE(D3DVSD_TOKEN_CONSTMEM) | ((DWORD)(count) << D3DVSD_CONSTCOUNTSHIFT) | (DWORD)(constantAddress))
 #define D3DVSD_NOP() 0x00000000u
 #define D3DVSD_END() 0xFFFFFFFFu
 
@@ -83,7 +80,6 @@ enum D3DVSD_TOKENTYPE {
 #define D3DVSDE_TEXCOORD7 14
 #define D3DVSDE_POSITION2 15
 #define D3DVSDE_NORMAL2 16
-
 
 // ---- Shader versions ---------------------------------------------------------------------------
 #define D3DPS_VERSION(major, minor) (0xFFFF0000u | ((DWORD)(major) << 8) | (DWORD)(minor))

@@ -31,11 +31,11 @@ struct D3DMATRIX {
 };
 
 #define D3DCOLOR_ARGB(a, r, g, b) \
-  ((D3DCOLOR)((((a) & 0xffu) << 24) | (((r) & 0xffu) << 16) | (((g) & 0xffu) << 8) | ((b) & 0xffu)))
+  ((D3DCOLOR)((((a)&0xffu) << 24) | (((r)&0xffu) << 16) | (((g)&0xffu) << 8) | ((b)&0xffu)))
 #define D3DCOLOR_RGBA(r, g, b, a) D3DCOLOR_ARGB(a, r, g, b)
 #define D3DCOLOR_XRGB(r, g, b) D3DCOLOR_ARGB(0xff, r, g, b)
 #define D3DCOLOR_COLORVALUE(r, g, b, a) \
-  D3DCOLOR_RGBA((DWORD)((r) * 255.f), (DWORD)((g) * 255.f), (DWORD)((b) * 255.f), (DWORD)((a) * 255.f))
+  D3DCOLOR_RGBA((DWORD)((r)*255.f), (DWORD)((g)*255.f), (DWORD)((b)*255.f), (DWORD)((a)*255.f))
 
 // ---- Result codes ------------------------------------------------------------------------------
 #define _FACD3D 0x876
@@ -98,12 +98,7 @@ struct D3DMATRIX {
 #define D3DMAXUSERCLIPPLANES 32
 #define D3DDP_MAXTEXCOORD 8
 
-enum D3DDEVTYPE {
-  D3DDEVTYPE_HAL = 1,
-  D3DDEVTYPE_REF = 2,
-  D3DDEVTYPE_SW = 3,
-  D3DDEVTYPE_FORCE_DWORD = 0x7fffffff
-};
+enum D3DDEVTYPE { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2, D3DDEVTYPE_SW = 3, D3DDEVTYPE_FORCE_DWORD = 0x7fffffff };
 
 enum D3DMULTISAMPLE_TYPE {
   D3DMULTISAMPLE_NONE = 0,
@@ -189,12 +184,7 @@ enum D3DFORMAT {
 };
 
 // ---- Resources ---------------------------------------------------------------------------------
-enum D3DPOOL {
-  D3DPOOL_DEFAULT = 0,
-  D3DPOOL_MANAGED = 1,
-  D3DPOOL_SYSTEMMEM = 2,
-  D3DPOOL_FORCE_DWORD = 0x7fffffff
-};
+enum D3DPOOL { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_FORCE_DWORD = 0x7fffffff };
 
 enum D3DRESOURCETYPE {
   D3DRTYPE_SURFACE = 1,
@@ -438,12 +428,7 @@ enum D3DBASISTYPE {
   D3DBASIS_FORCE_DWORD = 0x7fffffff
 };
 
-enum D3DORDERTYPE {
-  D3DORDER_LINEAR = 1,
-  D3DORDER_CUBIC = 3,
-  D3DORDER_QUINTIC = 5,
-  D3DORDER_FORCE_DWORD = 0x7fffffff
-};
+enum D3DORDERTYPE { D3DORDER_LINEAR = 1, D3DORDER_CUBIC = 3, D3DORDER_QUINTIC = 5, D3DORDER_FORCE_DWORD = 0x7fffffff };
 
 struct D3DRECTPATCH_INFO {
   UINT StartVertexOffsetWidth;
@@ -494,10 +479,10 @@ struct D3DTRIPATCH_INFO {
 #define D3DFVF_TEXTUREFORMAT2 0
 #define D3DFVF_TEXTUREFORMAT3 1
 #define D3DFVF_TEXTUREFORMAT4 2
-#define D3DFVF_TEXCOORDSIZE1(i) (D3DFVF_TEXTUREFORMAT1 << ((i) * 2 + 16))
+#define D3DFVF_TEXCOORDSIZE1(i) (D3DFVF_TEXTUREFORMAT1 << ((i)*2 + 16))
 #define D3DFVF_TEXCOORDSIZE2(i) (D3DFVF_TEXTUREFORMAT2)
-#define D3DFVF_TEXCOORDSIZE3(i) (D3DFVF_TEXTUREFORMAT3 << ((i) * 2 + 16))
-#define D3DFVF_TEXCOORDSIZE4(i) (D3DFVF_TEXTUREFORMAT4 << ((i) * 2 + 16))
+#define D3DFVF_TEXCOORDSIZE3(i) (D3DFVF_TEXTUREFORMAT3 << ((i)*2 + 16))
+#define D3DFVF_TEXCOORDSIZE4(i) (D3DFVF_TEXTUREFORMAT4 << ((i)*2 + 16))
 
 // ---- Render states -----------------------------------------------------------------------------
 enum D3DRENDERSTATETYPE {
@@ -593,26 +578,11 @@ enum D3DRENDERSTATETYPE {
 #define D3DCOLORWRITEENABLE_BLUE (1L << 2)
 #define D3DCOLORWRITEENABLE_ALPHA (1L << 3)
 
-enum D3DZBUFFERTYPE {
-  D3DZB_FALSE = 0,
-  D3DZB_TRUE = 1,
-  D3DZB_USEW = 2,
-  D3DZB_FORCE_DWORD = 0x7fffffff
-};
+enum D3DZBUFFERTYPE { D3DZB_FALSE = 0, D3DZB_TRUE = 1, D3DZB_USEW = 2, D3DZB_FORCE_DWORD = 0x7fffffff };
 
-enum D3DFILLMODE {
-  D3DFILL_POINT = 1,
-  D3DFILL_WIREFRAME = 2,
-  D3DFILL_SOLID = 3,
-  D3DFILL_FORCE_DWORD = 0x7fffffff
-};
+enum D3DFILLMODE { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3, D3DFILL_FORCE_DWORD = 0x7fffffff };
 
-enum D3DSHADEMODE {
-  D3DSHADE_FLAT = 1,
-  D3DSHADE_GOURAUD = 2,
-  D3DSHADE_PHONG = 3,
-  D3DSHADE_FORCE_DWORD = 0x7fffffff
-};
+enum D3DSHADEMODE { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2, D3DSHADE_PHONG = 3, D3DSHADE_FORCE_DWORD = 0x7fffffff };
 
 enum D3DBLEND {
   D3DBLEND_ZERO = 1,
@@ -640,12 +610,7 @@ enum D3DBLENDOP {
   D3DBLENDOP_FORCE_DWORD = 0x7fffffff
 };
 
-enum D3DCULL {
-  D3DCULL_NONE = 1,
-  D3DCULL_CW = 2,
-  D3DCULL_CCW = 3,
-  D3DCULL_FORCE_DWORD = 0x7fffffff
-};
+enum D3DCULL { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3, D3DCULL_FORCE_DWORD = 0x7fffffff };
 
 enum D3DCMPFUNC {
   D3DCMP_NEVER = 1,
@@ -702,11 +667,7 @@ enum D3DPATCHEDGESTYLE {
   D3DPATCHEDGE_FORCE_DWORD = 0x7fffffff
 };
 
-enum D3DDEBUGMONITORTOKENS {
-  D3DDMT_ENABLE = 0,
-  D3DDMT_DISABLE = 1,
-  D3DDMT_FORCE_DWORD = 0x7fffffff
-};
+enum D3DDEBUGMONITORTOKENS { D3DDMT_ENABLE = 0, D3DDMT_DISABLE = 1, D3DDMT_FORCE_DWORD = 0x7fffffff };
 
 // ---- Texture stage states ----------------------------------------------------------------------
 enum D3DTEXTURESTAGESTATETYPE {

@@ -97,8 +97,7 @@ TEST(RecordingDevice, TexturesHaveRealMipLevels) {
   };
   for (const Case& c : cases) {
     ComPtr<IDirect3DTexture8> texture;
-    ASSERT_EQ(device->CreateTexture(c.width, c.height, c.levels, 0, c.format, D3DPOOL_MANAGED, texture.Put()),
-              D3D_OK);
+    ASSERT_EQ(device->CreateTexture(c.width, c.height, c.levels, 0, c.format, D3DPOOL_MANAGED, texture.Put()), D3D_OK);
     EXPECT_EQ(texture->GetLevelCount(), c.expectedLevels);
     D3DSURFACE_DESC desc;
     ASSERT_EQ(texture->GetLevelDesc(c.expectedLevels - 1, &desc), D3D_OK);
@@ -203,8 +202,8 @@ TEST(RecordingDevice, ShadersKeepTheirTokensAndConstantsTheirValues) {
   const DWORD declaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_REG(3, D3DVSDT_FLOAT3),
                                D3DVSD_END()};
   // vs.1.1: def c0 with a value that looks like an end token, then mov oPos, v0; end.
-  const DWORD function[] = {D3DVS_VERSION(1, 1), D3DSIO_DEF, 0xA00F0000u, 0x0000FFFFu, 0, 0, 0,
-                            D3DSIO_MOV, 0xC00F0000u, 0x90E40000u, 0x0000FFFFu};
+  const DWORD function[] = {D3DVS_VERSION(1, 1), D3DSIO_DEF,  0xA00F0000u, 0x0000FFFFu, 0, 0, 0,
+                            D3DSIO_MOV,          0xC00F0000u, 0x90E40000u, 0x0000FFFFu};
   DWORD handle = 0;
   ASSERT_EQ(device->CreateVertexShader(declaration, function, &handle, 0), D3D_OK);
   EXPECT_EQ(handle & 1u, 1u);
@@ -284,9 +283,9 @@ TEST(RecordingDirect3D, ReportsTheConfiguredAdapter) {
             D3DERR_NOTAVAILABLE);
   EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, D3DFMT_D16), D3D_OK);
   EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5), D3D_OK);
-  EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                   D3DFMT_D32),
-            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(
+      d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D32),
+      D3DERR_NOTAVAILABLE);
   D3DCAPS8 caps;
   ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
   EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(1, 4));

@@ -25,10 +25,10 @@ std::vector<std::uint8_t> RosterFile() {
   for (int k = 0; k < kOrcKindCount; ++k) {
     const std::size_t base = k * kOrcsKindBytes;
     PutU32(file, base, 10 + k);
-    PutFloat(file, base + 4, 1.5f + k);                          // weapon 0, matrix[0]
-    PutFloat(file, base + 4 + 13 * 76 + 64 + 8, -2.0f - k);      // weapon 13, offset z
+    PutFloat(file, base + 4, 1.5f + k);                      // weapon 0, matrix[0]
+    PutFloat(file, base + 4 + 13 * 76 + 64 + 8, -2.0f - k);  // weapon 13, offset z
     PutU32(file, base + 1068, 20 + k);
-    PutFloat(file, base + 1072 + 11 * 76 + 64, 3.25f + k);       // shield 11, offset x
+    PutFloat(file, base + 1072 + 11 * 76 + 64, 3.25f + k);  // shield 11, offset x
   }
   return file;
 }

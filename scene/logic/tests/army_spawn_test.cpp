@@ -33,10 +33,10 @@ TEST(ArmySpawn, GroupNeedsItsFreeSlotsOrNothingSpawns) {
     bool spawns;
   };
   const Case cases[] = {
-      {kGroupSingleOrc, 0, false},  {kGroupSingleOrc, 1, true},    {kGroupBannerSquad, 8, false},
-      {kGroupBannerSquad, 9, true}, {kGroupSiegeTower, 1, false},  {kGroupSiegeTower, 2, true},
-      {kGroupWagon, 1, false},      {kGroupWagon, 2, true},        {kGroupBallista, 1, false},
-      {kGroupBallista, 2, true},    {kGroupDrummers, 1, false},    {kGroupDrummers, 2, true},
+      {kGroupSingleOrc, 0, false},  {kGroupSingleOrc, 1, true},   {kGroupBannerSquad, 8, false},
+      {kGroupBannerSquad, 9, true}, {kGroupSiegeTower, 1, false}, {kGroupSiegeTower, 2, true},
+      {kGroupWagon, 1, false},      {kGroupWagon, 2, true},       {kGroupBallista, 1, false},
+      {kGroupBallista, 2, true},    {kGroupDrummers, 1, false},   {kGroupDrummers, 2, true},
       {kGroupBand, 0, false},       {kGroupBand, 7, true},
   };
   for (const Case& c : cases) {
@@ -184,8 +184,8 @@ TEST(ArmySpawn, SpawnWaitsForTheRoadStartToClear) {
     float distance;
     bool allowed;
   };
-  const Case cases[] = {{true, 0, 349.9f, false}, {true, 0, 350.0f, true}, {true, 1, 10.0f, true},
-                        {false, 0, 10.0f, true}};
+  const Case cases[] = {
+      {true, 0, 349.9f, false}, {true, 0, 350.0f, true}, {true, 1, 10.0f, true}, {false, 0, 10.0f, true}};
   for (const Case& c : cases) {
     Army army{};
     army.slots[3].active = c.active;

@@ -22,10 +22,16 @@ TEST(CloseUp, WindowOnTheFirstSegment) {
     bool found;
   };
   const Case cases[] = {
-      {0, 0, 380.0f, true, false},        {0, 0, 380.5f, true, true},   {0, 0, 429.9f, true, true},
-      {0, 0, 430.0f, true, false},        {0, 1, 400.0f, true, false},  {0, 0, 400.0f, false, false},
-      {kKindWagon, 0, 400, true, false},  {kKindBallista, 0, 400, true, false},
-      {kKindBeast, 0, 400, true, true},   {kKindCaveTroll, 0, 400, true, true},
+      {0, 0, 380.0f, true, false},
+      {0, 0, 380.5f, true, true},
+      {0, 0, 429.9f, true, true},
+      {0, 0, 430.0f, true, false},
+      {0, 1, 400.0f, true, false},
+      {0, 0, 400.0f, false, false},
+      {kKindWagon, 0, 400, true, false},
+      {kKindBallista, 0, 400, true, false},
+      {kKindBeast, 0, 400, true, true},
+      {kKindCaveTroll, 0, 400, true, true},
       {kKindSiegeTower, 0, 400, true, true},
   };
   for (const Case& c : cases) {
@@ -39,8 +45,12 @@ TEST(CloseUp, CameraPlacementByKind) {
     std::int32_t kind;
     float minDistance, maxDistance;
   };
-  const Case cases[] = {{0, 70, 105}, {kKindBannerCarrier, 70, 105}, {kKindDrummers, 70, 105},
-                        {kKindCaveTroll, 90, 125}, {kKindSiegeTower, 250, 400}, {kKindBeast, 250, 400}};
+  const Case cases[] = {{0, 70, 105},
+                        {kKindBannerCarrier, 70, 105},
+                        {kKindDrummers, 70, 105},
+                        {kKindCaveTroll, 90, 125},
+                        {kKindSiegeTower, 250, 400},
+                        {kKindBeast, 250, 400}};
   for (const Case& c : cases) {
     int started = 0;
     for (std::uint32_t seed = 0; seed < 300; ++seed) {

@@ -55,8 +55,7 @@ TEST(AssetDump, EmdMalformedSaysWhy) {
 TEST(AssetDump, EsaCountsItsBoneBlocks) {
   EsaFileDesc desc;
   desc.clipLength = 833;
-  for (int b = 0; b < 3; ++b)
-    desc.bones.push_back({{{0, {}}, {800, {}}, {833, {}}}, {{0, {}}, {800, {}}, {833, {}}}});
+  for (int b = 0; b < 3; ++b) desc.bones.push_back({{{0, {}}, {800, {}}, {833, {}}}, {{0, {}}, {800, {}}, {833, {}}}});
   std::vector<std::uint8_t> bytes = EsaBytes(desc);
   const auto [ok, text] = Capture(DumpEsa, bytes);
   EXPECT_TRUE(ok);

@@ -39,7 +39,8 @@ ArmyContent BuildArmy() {
   for (int k = 0; k < 8; ++k) a.fits[static_cast<size_t>(k)] = FitsFor(k, a.shields, a.weapons);
   a.textures = ArmyTextures();
   for (Rig& r : a.orcs) GiveNormalMaps(r.model);
-  for (Rig* r : {&a.flag, &a.drums, &a.troll, &a.beast, &a.tower, &a.wagon, &a.ballista, &a.wheel}) GiveNormalMaps(r->model);
+  for (Rig* r : {&a.flag, &a.drums, &a.troll, &a.beast, &a.tower, &a.wagon, &a.ballista, &a.wheel})
+    GiveNormalMaps(r->model);
   for (Gear& g : a.shields) GiveNormalMaps(g.rig.model);
   for (Gear& g : a.weapons) GiveNormalMaps(g.rig.model);
   return a;

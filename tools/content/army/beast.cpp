@@ -80,7 +80,8 @@ Rig BuildBeast() {
     b.Tube(hide, knee[i], ankle[i], 5.5f, 4.5f, Blend(leg[i][0], leg[i][1], 0.0f, 0.25f), 8);
     b.Ellipsoid(hide, ankle[i] + Vec3{0, -1.5f, -1.5f}, {5.5f, 4.0f, 6.5f}, One(leg[i][2]), 8, 5);
     for (int t = -1; t <= 1; ++t)
-      b.Ellipsoid(bone, ankle[i] + Vec3{2.5f * static_cast<float>(t), -3.5f, -7.0f}, {1.3f, 1.0f, 1.3f}, One(leg[i][2]), 5, 3);
+      b.Ellipsoid(bone, ankle[i] + Vec3{2.5f * static_cast<float>(t), -3.5f, -7.0f}, {1.3f, 1.0f, 1.3f}, One(leg[i][2]),
+                  5, 3);
   }
   // Harness: a collar, two girths with iron rings, and a saddle cloth where the drummers sit.
   Frame collar = FrameAlong(Vec3{0, 43, -33}, Vec3{0, 42, -39});
@@ -89,8 +90,8 @@ Rig BuildBeast() {
     Frame g = FrameAlong(Vec3{0, 41, z - 2}, Vec3{0, 41, z + 2});
     b.Lathe(leather, g, {{0, 1}, {4, 1}}, 14, One(body), 18.6f, 16.2f);
     for (int s = -1; s <= 1; s += 2)
-      b.Tube(iron, Vec3{19.0f * static_cast<float>(s), 36, z - 1.2f}, Vec3{19.0f * static_cast<float>(s), 36, z + 1.2f}, 2.0f, 2.0f,
-             One(body), 6);
+      b.Tube(iron, Vec3{19.0f * static_cast<float>(s), 36, z - 1.2f}, Vec3{19.0f * static_cast<float>(s), 36, z + 1.2f},
+             2.0f, 2.0f, One(body), 6);
   }
   b.Box(leather, Vec3{-14, 53, -14}, Vec3{14, 56.5f, 22}, One(body));
   float k = FitHeight(rig, kBeastHeight);

@@ -67,8 +67,10 @@ std::vector<uint8_t> OrcsBytes(const std::array<KindFits, 8>& fits) {
     OrcKindFitDesc& d = desc.kinds[k];
     d.weaponBone = static_cast<uint32_t>(fits[k].weaponBone);
     d.shieldBone = static_cast<uint32_t>(fits[k].shieldBone);
-    for (size_t w = 0; w < kWeapons; ++w) d.weapons[w] = {F16(fits[k].weapons[w].matrix), F3(fits[k].weapons[w].offset)};
-    for (size_t s = 0; s < kShields; ++s) d.shields[s] = {F16(fits[k].shields[s].matrix), F3(fits[k].shields[s].offset)};
+    for (size_t w = 0; w < kWeapons; ++w)
+      d.weapons[w] = {F16(fits[k].weapons[w].matrix), F3(fits[k].weapons[w].offset)};
+    for (size_t s = 0; s < kShields; ++s)
+      d.shields[s] = {F16(fits[k].shields[s].matrix), F3(fits[k].shields[s].offset)};
   }
   std::vector<uint8_t> out;
   std::string error;

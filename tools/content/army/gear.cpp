@@ -54,7 +54,8 @@ Gear BuildShield(int s) {
   Gear g;
   g.rig.name = "Shield_" + std::to_string(s);
   g.rig.model.name = g.rig.name;
-  int face = Mat(g.rig, ShieldTexture(s)), iron = Mat(g.rig, kIron), wood = Mat(g.rig, kWood), leather = Mat(g.rig, kLeather);
+  int face = Mat(g.rig, ShieldTexture(s)), iron = Mat(g.rig, kIron), wood = Mat(g.rig, kWood),
+      leather = Mat(g.rig, kLeather);
   g.rig.model.AddObject("shield");
   Builder b(g.rig, 0);
   float h = kShieldHeights[s];
@@ -62,10 +63,14 @@ Gear BuildShield(int s) {
   int shape = s % 6;
   if (s >= 6) shape = (s * 5) % 6;
   switch (s) {
-    case 0: case 1: case 2:  // round
+    case 0:
+    case 1:
+    case 2:  // round
       outline = Circle(h * 0.5f, h * 0.5f, 16);
       break;
-    case 3: case 4: case 5: {  // kite: rounded top, long point below
+    case 3:
+    case 4:
+    case 5: {  // kite: rounded top, long point below
       float w = h * (s == 5 ? 0.38f : 0.33f);
       for (int i = 0; i <= 8; ++i) {
         float a = kPi * static_cast<float>(i) / 8.0f;
@@ -79,17 +84,19 @@ Gear BuildShield(int s) {
     case 6:  // spiked round
       outline = Circle(h * 0.42f, h * 0.42f, 20, 0.18f);
       break;
-    case 7: case 8: case 9: {  // tower shields: tall with a notched or curved top
+    case 7:
+    case 8:
+    case 9: {  // tower shields: tall with a notched or curved top
       float w = h * (s == 8 ? 0.34f : 0.3f);
-      outline = {{-w, -h * 0.5f}, {w, -h * 0.5f}, {w, h * 0.4f}, {w * 0.5f, h * 0.5f}, {0, h * 0.44f},
-                 {-w * 0.5f, h * 0.5f}, {-w, h * 0.4f}};
+      outline = {{-w, -h * 0.5f}, {w, -h * 0.5f},        {w, h * 0.4f}, {w * 0.5f, h * 0.5f},
+                 {0, h * 0.44f},  {-w * 0.5f, h * 0.5f}, {-w, h * 0.4f}};
       if (s == 9) outline = {{-w, -h * 0.42f}, {0, -h * 0.5f}, {w, -h * 0.42f}, {w, h * 0.5f}, {-w, h * 0.5f}};
       break;
     }
     case 10: {  // heater
       float w = h * 0.42f;
-      outline = {{-w, h * 0.5f}, {w, h * 0.5f}, {w * 0.95f, 0}, {w * 0.6f, -h * 0.3f}, {0, -h * 0.5f},
-                 {-w * 0.6f, -h * 0.3f}, {-w * 0.95f, 0}};
+      outline = {{-w, h * 0.5f}, {w, h * 0.5f},          {w * 0.95f, 0}, {w * 0.6f, -h * 0.3f},
+                 {0, -h * 0.5f}, {-w * 0.6f, -h * 0.3f}, {-w * 0.95f, 0}};
       break;
     }
     default:  // oval hide shield
@@ -109,12 +116,14 @@ Gear BuildShield(int s) {
       b.Ellipsoid(iron, Vec3{p.x * 0.9f, p.y * 0.9f, -thick * 0.5f}, {0.6f, 0.6f, 0.4f}, {}, 5, 3);
     }
   if (s == 6)
-    b.Cone(iron, Vec3{0, 0, -thick * 0.5f - boss * 0.5f}, Vec3{0, 0, -thick * 0.5f - boss * 0.7f - 4}, boss * 0.5f, {}, 6);
+    b.Cone(iron, Vec3{0, 0, -thick * 0.5f - boss * 0.5f}, Vec3{0, 0, -thick * 0.5f - boss * 0.7f - 4}, boss * 0.5f, {},
+           6);
   if (s >= 7 && s <= 9)
     for (int k = -1; k <= 1; k += 2)
       b.Box(iron, Vec3{-h * 0.31f, h * 0.25f * static_cast<float>(k) - 0.5f, -thick * 0.5f - 0.3f},
             Vec3{h * 0.31f, h * 0.25f * static_cast<float>(k) + 0.5f, -thick * 0.5f}, {});
-  b.Tube(s == 11 ? wood : leather, Vec3{-2.2f, 0, thick * 0.5f + 0.6f}, Vec3{2.2f, 0, thick * 0.5f + 0.6f}, 0.5f, 0.5f, {}, 5);
+  b.Tube(s == 11 ? wood : leather, Vec3{-2.2f, 0, thick * 0.5f + 0.6f}, Vec3{2.2f, 0, thick * 0.5f + 0.6f}, 0.5f, 0.5f,
+         {}, 5);
   g.grip = {0, 0, thick * 0.5f + 0.6f};
   FitCentred(g.rig, h, g.grip);
   return g;
@@ -130,7 +139,9 @@ Gear BuildWeapon(int w) {
   float h = kWeaponHeights[w];
   // Drawn in units where the weapon is about `h` tall from y = 0 up; FitCentred makes it exact.
   auto Haft = [&](float top, float r, int mat) { b.Tube(mat, Vec3{0, 0, 0}, Vec3{0, top, 0}, r, r * 0.9f, {}, 6); };
-  auto Blade = [&](Vec3 at, const std::vector<Vec2>& outline, float thick) { b.Slab(iron, BladeFrame(at), outline, thick, {}); };
+  auto Blade = [&](Vec3 at, const std::vector<Vec2>& outline, float thick) {
+    b.Slab(iron, BladeFrame(at), outline, thick, {});
+  };
   switch (w) {
     case 0:  // cleaver
       Haft(4.5f, 0.65f, leather);
@@ -139,18 +150,23 @@ Gear BuildWeapon(int w) {
       break;
     case 1:  // glaive with a hooked back
       Haft(26, 0.6f, wood);
-      Blade({0, 25, 0}, {{-1, 0}, {1.2f, 0}, {2.6f, 4}, {2.2f, 9.5f}, {0.3f, 8.8f}, {-1, 4.5f}, {-3.4f, 5.2f}, {-1.2f, 2.2f}}, 0.45f);
+      Blade({0, 25, 0},
+            {{-1, 0}, {1.2f, 0}, {2.6f, 4}, {2.2f, 9.5f}, {0.3f, 8.8f}, {-1, 4.5f}, {-3.4f, 5.2f}, {-1.2f, 2.2f}},
+            0.45f);
       g.grip = {0, 11, 0};
       break;
     case 2:  // curved hooked sword
       Haft(4.2f, 0.55f, leather);
       b.Box(iron, Vec3{-0.5f, 4.0f, -1.9f}, Vec3{0.5f, 4.7f, 1.9f}, {});
-      Blade({0, 4.6f, 0}, {{-0.9f, 0}, {1.3f, 0}, {2.3f, 6}, {3.4f, 11.5f}, {5.0f, 15.5f}, {3.6f, 16.2f}, {1.4f, 13}, {0.0f, 7}}, 0.4f);
+      Blade({0, 4.6f, 0},
+            {{-0.9f, 0}, {1.3f, 0}, {2.3f, 6}, {3.4f, 11.5f}, {5.0f, 15.5f}, {3.6f, 16.2f}, {1.4f, 13}, {0.0f, 7}},
+            0.4f);
       g.grip = {0, 2.0f, 0};
       break;
     case 3:  // axe with a back spike
       Haft(18, 0.6f, wood);
-      Blade({0, 13, 0}, {{0, 0}, {2.5f, 0.8f}, {5.5f, -1.8f}, {6.2f, 2.5f}, {5.5f, 6.8f}, {2.5f, 4.2f}, {0, 4.5f}}, 0.5f);
+      Blade({0, 13, 0}, {{0, 0}, {2.5f, 0.8f}, {5.5f, -1.8f}, {6.2f, 2.5f}, {5.5f, 6.8f}, {2.5f, 4.2f}, {0, 4.5f}},
+            0.5f);
       b.Cone(iron, Vec3{0, 15.2f, 0.5f}, Vec3{0, 15.4f, 4.5f}, 0.9f, {}, 5);
       g.grip = {0, 5, 0};
       break;
@@ -183,7 +199,14 @@ Gear BuildWeapon(int w) {
       Haft(14, 0.6f, wood);
       for (int s = -1; s <= 1; s += 2) {
         float k = static_cast<float>(s);
-        Blade({0, 10, 0}, {{0, -0.6f}, {2.0f * k, 0.3f}, {4.6f * k, -2.2f}, {5.2f * k, 2.0f}, {4.6f * k, 6.0f}, {2.0f * k, 3.5f}, {0, 4.2f}},
+        Blade({0, 10, 0},
+              {{0, -0.6f},
+               {2.0f * k, 0.3f},
+               {4.6f * k, -2.2f},
+               {5.2f * k, 2.0f},
+               {4.6f * k, 6.0f},
+               {2.0f * k, 3.5f},
+               {0, 4.2f}},
               0.5f);
       }
       b.Cone(iron, Vec3{0, 13.8f, 0}, Vec3{0, 16, 0}, 0.6f, {}, 4);
@@ -197,7 +220,8 @@ Gear BuildWeapon(int w) {
         float a = kPi * static_cast<float>(k) / 6.0f;
         f.x = {std::cos(a), 0, std::sin(a)};
         f.z = {-std::sin(a), 0, std::cos(a)};
-        b.Slab(iron, f, {{-2.5f, 0}, {-2.8f, 2.5f}, {-1.2f, 5}, {1.2f, 5}, {2.8f, 2.5f}, {2.5f, 0}, {0, -1.5f}}, 0.5f, {});
+        b.Slab(iron, f, {{-2.5f, 0}, {-2.8f, 2.5f}, {-1.2f, 5}, {1.2f, 5}, {2.8f, 2.5f}, {2.5f, 0}, {0, -1.5f}}, 0.5f,
+               {});
       }
       g.grip = {0, 3, 0};
       break;
@@ -213,8 +237,8 @@ Gear BuildWeapon(int w) {
         case 9:  // trident
           b.Box(iron, Vec3{-0.5f, 31, -3.5f}, Vec3{0.5f, 32.2f, 3.5f}, {});
           for (int k = -1; k <= 1; ++k)
-            b.Cone(iron, Vec3{0, 31.6f, 3.0f * static_cast<float>(k)}, Vec3{0, k == 0 ? 40.5f : 38.5f, 3.4f * static_cast<float>(k)}, 0.65f,
-                   {}, 5);
+            b.Cone(iron, Vec3{0, 31.6f, 3.0f * static_cast<float>(k)},
+                   Vec3{0, k == 0 ? 40.5f : 38.5f, 3.4f * static_cast<float>(k)}, 0.65f, {}, 5);
           break;
         case 10:  // halberd
           Blade({0, 27, 0}, {{0, 0}, {4.5f, -1.5f}, {6.5f, 2.5f}, {4.5f, 6.5f}, {0, 5}}, 0.5f);
@@ -222,13 +246,23 @@ Gear BuildWeapon(int w) {
           b.Cone(iron, Vec3{0, 31.5f, 0}, Vec3{0, 40, 0}, 0.9f, {}, 5);
           break;
         case 11:  // bill with a hook
-          Blade({0, 29, 0}, {{-0.8f, 0}, {1.2f, 0}, {2.0f, 8.5f}, {0.2f, 11}, {-0.5f, 6}, {-3.5f, 6.5f}, {-3.0f, 4.5f}, {-0.8f, 4}}, 0.5f);
+          Blade({0, 29, 0},
+                {{-0.8f, 0}, {1.2f, 0}, {2.0f, 8.5f}, {0.2f, 11}, {-0.5f, 6}, {-3.5f, 6.5f}, {-3.0f, 4.5f}, {-0.8f, 4}},
+                0.5f);
           break;
         case 12:  // long cleaver on a pole
           Blade({0, 28, 0}, {{-0.8f, 0}, {1.5f, 0}, {4.0f, 3}, {4.2f, 11}, {1.5f, 12.5f}, {-0.8f, 8}}, 0.45f);
           break;
         default:  // war scythe: a hooked blade across the top
-          Blade({0, 31, 0}, {{-1.0f, -0.5f}, {1.0f, -0.5f}, {1.2f, 2.0f}, {7.0f, 4.0f}, {11.5f, 2.5f}, {7.5f, 6.0f}, {0.5f, 5.0f}, {-1.0f, 3.5f}},
+          Blade({0, 31, 0},
+                {{-1.0f, -0.5f},
+                 {1.0f, -0.5f},
+                 {1.2f, 2.0f},
+                 {7.0f, 4.0f},
+                 {11.5f, 2.5f},
+                 {7.5f, 6.0f},
+                 {0.5f, 5.0f},
+                 {-1.0f, 3.5f}},
                 0.45f);
           b.Ellipsoid(bone, Vec3{0, 34.5f, 0}, {1.4f, 1.6f, 1.4f}, {}, 6, 4);
           // A back spike balances the blade, keeping the haft on the box's centre line.
@@ -252,7 +286,8 @@ KindFits FitsFor(int kind, const std::array<Gear, kShields>& shields, const std:
     Mat4 f = ToMatrix(AxisAngle(kY, -15.0f - 2.0f * static_cast<float>(s % 3)));
     Vec3 want = Vec3{0.6f, 0.2f, -0.4f} - TransformDir(f, shields[static_cast<size_t>(s)].grip);
     // offset * F = want, and F is a rotation: offset = want * F^T.
-    Vec3 off{Dot(want, {f.m[0], f.m[1], f.m[2]}), Dot(want, {f.m[4], f.m[5], f.m[6]}), Dot(want, {f.m[8], f.m[9], f.m[10]})};
+    Vec3 off{Dot(want, {f.m[0], f.m[1], f.m[2]}), Dot(want, {f.m[4], f.m[5], f.m[6]}),
+             Dot(want, {f.m[8], f.m[9], f.m[10]})};
     k.shields[static_cast<size_t>(s)] = {f, off};
   }
   for (int w = 0; w < kWeapons; ++w) {

@@ -57,9 +57,11 @@ Rig BuildWheel() {
   float R = 10.5f;
   for (int i = 0; i < n; ++i) {
     float a0 = 2 * kPi * static_cast<float>(i) / n, a1 = 2 * kPi * static_cast<float>(i + 1) / n;
-    Vec3 p0{0, std::cos(a0) * (R - 1.0f), std::sin(a0) * (R - 1.0f)}, p1{0, std::cos(a1) * (R - 1.0f), std::sin(a1) * (R - 1.0f)};
+    Vec3 p0{0, std::cos(a0) * (R - 1.0f), std::sin(a0) * (R - 1.0f)},
+        p1{0, std::cos(a1) * (R - 1.0f), std::sin(a1) * (R - 1.0f)};
     Beam(b, wood, p0, p1, 1.3f);
-    Vec3 q0{0, std::cos(a0) * (R - 0.2f), std::sin(a0) * (R - 0.2f)}, q1{0, std::cos(a1) * (R - 0.2f), std::sin(a1) * (R - 0.2f)};
+    Vec3 q0{0, std::cos(a0) * (R - 0.2f), std::sin(a0) * (R - 0.2f)},
+        q1{0, std::cos(a1) * (R - 0.2f), std::sin(a1) * (R - 0.2f)};
     Frame f = FrameAlong(q0, q1);
     f.origin = (q0 + q1) * 0.5f;
     b.Box(iron, f, {1.5f, Length(q1 - q0) * 0.52f, 0.35f}, {}, 12);
@@ -76,7 +78,8 @@ Rig BuildWheel() {
 // Timber and iron on six wheels; a ram hangs under its front.
 Rig BuildSiegeTower() {
   Rig r = Static("siedge_tower");
-  int wood = Mat(r, kWood), iron = Mat(r, kIron), hide = Mat(r, kBeast), leather = Mat(r, kLeather), cloth = Mat(r, kCloth);
+  int wood = Mat(r, kWood), iron = Mat(r, kIron), hide = Mat(r, kBeast), leather = Mat(r, kLeather),
+      cloth = Mat(r, kCloth);
   Builder b(r, 0);
   // Along offsets of the wheels -10, -40, 18 become model z 10, 40, -18 (the front is -z).
   float z0 = -26, z1 = 48, zc = (z0 + z1) * 0.5f;
@@ -90,12 +93,14 @@ Rig BuildSiegeTower() {
   };
   for (int sx = -1; sx <= 1; sx += 2)
     for (int sz = -1; sz <= 1; sz += 2)
-      Beam(b, wood, Corner(static_cast<float>(sx), static_cast<float>(sz), 8), Corner(static_cast<float>(sx), static_cast<float>(sz), top), 2.2f);
+      Beam(b, wood, Corner(static_cast<float>(sx), static_cast<float>(sz), 8),
+           Corner(static_cast<float>(sx), static_cast<float>(sz), top), 2.2f);
   for (int level = 0; level < 4; ++level) {
     float y0 = 8 + 40.0f * static_cast<float>(level), y1 = y0 + 39;
     // Side walls (x) and back wall planked, front covered with hides.
     for (int sx = -1; sx <= 1; sx += 2) {
-      float x0 = static_cast<float>(sx) * Lerp(21.0f, 15.0f, y0 / top), x1 = static_cast<float>(sx) * Lerp(21.0f, 15.0f, y1 / top);
+      float x0 = static_cast<float>(sx) * Lerp(21.0f, 15.0f, y0 / top),
+            x1 = static_cast<float>(sx) * Lerp(21.0f, 15.0f, y1 / top);
       float zz0 = (z1 - z0) * 0.5f - 3, zz1 = 21;
       Vec3 a{x0, y0, zc - Lerp(zz0, zz1, y0 / top)}, bb{x0, y0, zc + Lerp(zz0, zz1, y0 / top)};
       Vec3 c{x1, y1, zc + Lerp(zz0, zz1, y1 / top)}, d{x1, y1, zc - Lerp(zz0, zz1, y1 / top)};
@@ -106,7 +111,8 @@ Rig BuildSiegeTower() {
       f.x = Normalize(Cross(f.y, f.z));
       b.Box(wood, f, {1.0f, 19.5f, Lerp(zz0, zz1, (y0 + 20) / top)}, {}, 30);
       // Arrow slits.
-      b.Box(iron, f.origin + Vec3{static_cast<float>(sx) * 1.2f - 0.4f, -2, -6}, f.origin + Vec3{static_cast<float>(sx) * 1.2f + 0.4f, 6, -3}, {});
+      b.Box(iron, f.origin + Vec3{static_cast<float>(sx) * 1.2f - 0.4f, -2, -6},
+            f.origin + Vec3{static_cast<float>(sx) * 1.2f + 0.4f, 6, -3}, {});
     }
     for (int sz = -1; sz <= 1; sz += 2) {
       float t0 = y0 / top, t1 = y1 / top;
@@ -129,7 +135,8 @@ Rig BuildSiegeTower() {
   for (int s = -1; s <= 1; s += 2)
     for (int i = 0; i < 4; ++i) {
       float z = zc - 16 + 10.5f * static_cast<float>(i);
-      b.Box(wood, Vec3{static_cast<float>(s) * 19 - 1.5f, top + 2, z - 2.5f}, Vec3{static_cast<float>(s) * 19 + 1.5f, top + 11, z + 2.5f}, {});
+      b.Box(wood, Vec3{static_cast<float>(s) * 19 - 1.5f, top + 2, z - 2.5f},
+            Vec3{static_cast<float>(s) * 19 + 1.5f, top + 11, z + 2.5f}, {});
     }
   b.Box(wood, Vec3{-14, 118, zc - 28}, Vec3{14, 160, zc - 26}, {}, 20);
   b.Tube(iron, Vec3{-12, 160, zc - 27}, Vec3{-12, top + 13.5f, zc - 10}, 0.4f, 0.4f, {}, 4);
@@ -150,7 +157,8 @@ Rig BuildSiegeTower() {
 // A cage cart with a tall standard; shafts reach forward to the beast.
 Rig BuildWagon() {
   Rig r = Static("wagon");
-  int wood = Mat(r, kWood), iron = Mat(r, kIron), cloth = Mat(r, kCloth), bone = Mat(r, kBone), leather = Mat(r, kLeather);
+  int wood = Mat(r, kWood), iron = Mat(r, kIron), cloth = Mat(r, kCloth), bone = Mat(r, kBone),
+      leather = Mat(r, kLeather);
   Material banner;
   banner.colourMap = kBanner;
   int flag = r.model.AddMaterial(banner);
@@ -162,11 +170,17 @@ Rig BuildWagon() {
   // Cage of iron bars under a plank roof.
   for (int i = 0; i <= 8; ++i) {
     float z = 2 + 10.5f * static_cast<float>(i);
-    for (int s = -1; s <= 1; s += 2) b.Tube(iron, Vec3{20.0f * static_cast<float>(s), 8, z}, Vec3{20.0f * static_cast<float>(s), 52, z}, 0.7f, 0.7f, {}, 4);
+    for (int s = -1; s <= 1; s += 2)
+      b.Tube(iron, Vec3{20.0f * static_cast<float>(s), 8, z}, Vec3{20.0f * static_cast<float>(s), 52, z}, 0.7f, 0.7f,
+             {}, 4);
   }
-  for (int i = -3; i <= 3; ++i) b.Tube(iron, Vec3{6.0f * static_cast<float>(i), 8, 86}, Vec3{6.0f * static_cast<float>(i), 52, 86}, 0.7f, 0.7f, {}, 4);
+  for (int i = -3; i <= 3; ++i)
+    b.Tube(iron, Vec3{6.0f * static_cast<float>(i), 8, 86}, Vec3{6.0f * static_cast<float>(i), 52, 86}, 0.7f, 0.7f, {},
+           4);
   for (float y : {8.5f, 30.0f, 51.5f})
-    for (int s = -1; s <= 1; s += 2) b.Box(iron, Vec3{20.0f * static_cast<float>(s) - 0.8f, y - 0.8f, 1}, Vec3{20.0f * static_cast<float>(s) + 0.8f, y + 0.8f, 87}, {});
+    for (int s = -1; s <= 1; s += 2)
+      b.Box(iron, Vec3{20.0f * static_cast<float>(s) - 0.8f, y - 0.8f, 1},
+            Vec3{20.0f * static_cast<float>(s) + 0.8f, y + 0.8f, 87}, {});
   b.Box(wood, Vec3{-23, 52, 0}, Vec3{23, 55, 89}, {}, 20);
   // Sacks and barrels up front.
   for (int i = 0; i < 3; ++i) {
@@ -188,7 +202,8 @@ Rig BuildWagon() {
   }
   b.Ellipsoid(bone, base + Vec3{0, 101, 0}, {3.0f, 3.4f, 3.2f}, {}, 7, 5);
   for (int s = -1; s <= 1; s += 2)
-    b.Cone(bone, base + Vec3{2.0f * static_cast<float>(s), 102, 0}, base + Vec3{6.0f * static_cast<float>(s), 108, 0}, 0.8f, {}, 5);
+    b.Cone(bone, base + Vec3{2.0f * static_cast<float>(s), 102, 0}, base + Vec3{6.0f * static_cast<float>(s), 108, 0},
+           0.8f, {}, 5);
   b.Sheet(flag, base + Vec3{-13, 95, 0.5f}, base + Vec3{13, 95, 0.5f}, base + Vec3{-13, 55, 0.5f}, 2, 3,
           [](float, float) { return SkinList{}; });
   FitHeight(r, kCartHeight);
@@ -233,7 +248,9 @@ Rig BuildBallista() {
   b.Tube(wood, armBase + back * 40 + Vec3{0, 4, 0}, head + up * 6 + Vec3{0, 4, 0}, 1.1f, 1.1f, {}, 5);
   b.Cone(iron, head + up * 6 + Vec3{0, 4, 0}, head + up * 13 + Vec3{0, 4, 0}, 2.2f, {}, 6);
   b.Tube(wood, tail + Vec3{-8, 0, -2}, tail + Vec3{8, 0, -2}, 2.5f, 2.5f, {}, 8);
-  for (int s = -1; s <= 1; s += 2) b.Box(iron, tail + Vec3{9.0f * static_cast<float>(s) - 0.6f, -6, -3}, tail + Vec3{9.0f * static_cast<float>(s) + 0.6f, 6, -1}, {});
+  for (int s = -1; s <= 1; s += 2)
+    b.Box(iron, tail + Vec3{9.0f * static_cast<float>(s) - 0.6f, -6, -3},
+          tail + Vec3{9.0f * static_cast<float>(s) + 0.6f, 6, -1}, {});
   b.Box(leather, Vec3{-16, 8, 60}, Vec3{16, 12, 90}, {});
   FitHeight(r, kCartHeight);
   return r;

@@ -29,7 +29,8 @@ void Generate(Staging& out) {
   out.AddEntry("media", "Data\\Orcs.dat", OrcsBytes(army.fits));
 
   TextureSet set = ArmyTextureSet(army);
-  for (const Rig* r : army.Troops()) out.AddPreview("army_model_" + r->name + ".png", EncodePng(TroopTurntable(*r, set, 320)));
+  for (const Rig* r : army.Troops())
+    out.AddPreview("army_model_" + r->name + ".png", EncodePng(TroopTurntable(*r, set, 320)));
   out.AddPreview("army_model_Wheel.png", EncodePng(TroopTurntable(army.wheel, set, 200)));
   out.AddPreview("army_shields.png", EncodePng(GearSheet(army, set, true, 150)));
   out.AddPreview("army_weapons.png", EncodePng(GearSheet(army, set, false, 150)));

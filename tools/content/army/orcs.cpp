@@ -12,17 +12,17 @@ enum Helmet { kSpiked, kHorned, kOpenFaced, kHooded, kCrested, kSpike, kWinged, 
 
 struct Style {
   Helmet helmet;
-  float bulk;       // width of chest and arms
-  int pauldrons;    // 0 none, 1 round pair, 2 spiked pair, 3 left only, 4 huge pair
-  int chest;        // 0 bare with straps, 1 leather, 2 mail shirt, 3 plate
-  int skirt;        // 0 loincloth, 1 mail skirt, 2 leather strips, 3 long mail
+  float bulk;     // width of chest and arms
+  int pauldrons;  // 0 none, 1 round pair, 2 spiked pair, 3 left only, 4 huge pair
+  int chest;      // 0 bare with straps, 1 leather, 2 mail shirt, 3 plate
+  int skirt;      // 0 loincloth, 1 mail skirt, 2 leather strips, 3 long mail
   bool cape;
 };
 
 const Style kStyles[8] = {
-    {kSpiked, 1.0f, 2, 1, 1, false},   {kHorned, 1.05f, 0, 0, 0, false}, {kOpenFaced, 0.95f, 3, 2, 2, false},
-    {kHooded, 0.88f, 0, 1, 2, true},   {kCrested, 1.3f, 1, 0, 0, false}, {kSpike, 1.0f, 1, 2, 3, false},
-    {kWinged, 0.95f, 0, 1, 2, true},   {kGreatHelm, 1.15f, 4, 3, 1, false},
+    {kSpiked, 1.0f, 2, 1, 1, false}, {kHorned, 1.05f, 0, 0, 0, false},    {kOpenFaced, 0.95f, 3, 2, 2, false},
+    {kHooded, 0.88f, 0, 1, 2, true}, {kCrested, 1.3f, 1, 0, 0, false},    {kSpike, 1.0f, 1, 2, 3, false},
+    {kWinged, 0.95f, 0, 1, 2, true}, {kGreatHelm, 1.15f, 4, 3, 1, false},
 };
 
 // Bones of one orc body; -1 where a body has no such bone (its parts then follow `pelvis`).
@@ -35,7 +35,8 @@ struct OrcBones {
 
 // Joint positions; side 0 is the left (+x), side 1 the right.
 struct OrcJoints {
-  Vec3 pelvis{0, 17, 0}, spine{0, 21, -0.5f}, chest{0, 26, -2}, neck{0, 31, -4.5f}, head{0, 34.5f, -7}, jaw{0, 34, -8.5f};
+  Vec3 pelvis{0, 17, 0}, spine{0, 21, -0.5f}, chest{0, 26, -2}, neck{0, 31, -4.5f}, head{0, 34.5f, -7},
+      jaw{0, 34, -8.5f};
   Vec3 hip[2], knee[2], ankle[2], toe[2];
   Vec3 clav[2], shoulder[2], elbow[2], hand[2];
   Vec3 clothF{0, 16, -4.5f}, clothB{0, 16, 4.5f};
@@ -64,7 +65,8 @@ Materials AddMaterials(Model& m, int kind) {
     x.colourMap = tex;
     return m.AddMaterial(x);
   };
-  return {mat(SkinTexture(kind)), mat(kIron), mat(kLeather), mat(kMail), mat(kCloth), mat(kBone), mat(kEyes), mat(kWood)};
+  return {
+      mat(SkinTexture(kind)), mat(kIron), mat(kLeather), mat(kMail), mat(kCloth), mat(kBone), mat(kEyes), mat(kWood)};
 }
 
 int Or(int bone, int fallback) { return bone >= 0 ? bone : fallback; }
@@ -107,8 +109,8 @@ void BuildHelmet(Builder& b, const Materials& m, Helmet h, int head, const OrcJo
     case kHooded: {
       Frame hood;
       hood.origin = c + Vec3{0, 0.6f, 0.9f};
-      b.Lathe(m.cloth, hood, {{-6.5f, 0}, {-6.0f, 4.8f}, {-2, 5.6f}, {2, 5.6f}, {4.6f, 4.0f}, {6.2f, 0}}, 9, One(head), 1,
-              1.05f);
+      b.Lathe(m.cloth, hood, {{-6.5f, 0}, {-6.0f, 4.8f}, {-2, 5.6f}, {2, 5.6f}, {4.6f, 4.0f}, {6.2f, 0}}, 9, One(head),
+              1, 1.05f);
       b.Cone(m.cloth, c + Vec3{0, 3.5f, 3}, c + Vec3{0, 1.0f, 11}, 2.8f, One(head));
       break;
     }
@@ -138,8 +140,7 @@ void BuildHelmet(Builder& b, const Materials& m, Helmet h, int head, const OrcJo
         b.Slab(m.iron, w, {{-1, -1}, {3, -1.5f}, {8.5f, 2.5f}, {7, 4}, {4, 3.5f}, {-1, 2}}, 0.6f, One(head));
       }
       break;
-    case kBareHead:
-      break;
+    case kBareHead: break;
     case kGreatHelm: {
       Frame helm;
       helm.origin = c;
@@ -148,7 +149,8 @@ void BuildHelmet(Builder& b, const Materials& m, Helmet h, int head, const OrcJo
         b.Box(m.eyes, c + Vec3{0.6f * static_cast<float>(s) - 1.2f, 0.4f, -6.25f},
               c + Vec3{0.6f * static_cast<float>(s) + 1.2f, 1.1f, -5.85f}, One(head));
       for (int k = 0; k < 4; ++k) {
-        Vec3 base = c + Vec3{0, 5.0f - 0.5f * static_cast<float>(k == 0 || k == 3), -3.0f + 2.2f * static_cast<float>(k)};
+        Vec3 base =
+            c + Vec3{0, 5.0f - 0.5f * static_cast<float>(k == 0 || k == 3), -3.0f + 2.2f * static_cast<float>(k)};
         b.Cone(m.iron, base, base + Vec3{0, 3.2f, 0.8f}, 0.9f, One(head));
       }
       break;
@@ -218,15 +220,12 @@ void BuildTorso(Builder& b, const Materials& m, const Style& st, const OrcBones&
     case 0: {  // bare chest with crossed straps
       Vec3 a = j.shoulder[0] + Vec3{-1.5f, 0, -1.6f}, bb = j.hip[1] + Vec3{0, 3.5f, -3.6f};
       b.Tube(m.leather, a + Vec3{0, 0, 0}, Lerp(a, bb, 0.55f) + Vec3{0, 0, -2.0f}, 0.7f, 0.7f, One(chest), 5);
-      b.Tube(m.leather, Lerp(a, bb, 0.55f) + Vec3{0, 0, -2.0f}, bb, 0.7f, 0.7f, Blend(chest, ids.pelvis, 0.2f, 0.8f), 5);
+      b.Tube(m.leather, Lerp(a, bb, 0.55f) + Vec3{0, 0, -2.0f}, bb, 0.7f, 0.7f, Blend(chest, ids.pelvis, 0.2f, 0.8f),
+             5);
       break;
     }
-    case 1:
-      b.Ellipsoid(m.leather, armourC, {9.5f * k, 6.3f, 7.0f}, One(chest));
-      break;
-    case 2:
-      b.Ellipsoid(m.mail, armourC + Vec3{0, -1.5f, 0.2f}, {9.6f * k, 7.6f, 7.2f}, One(chest));
-      break;
+    case 1: b.Ellipsoid(m.leather, armourC, {9.5f * k, 6.3f, 7.0f}, One(chest)); break;
+    case 2: b.Ellipsoid(m.mail, armourC + Vec3{0, -1.5f, 0.2f}, {9.6f * k, 7.6f, 7.2f}, One(chest)); break;
     default:
       b.Ellipsoid(m.iron, armourC, {9.9f * k, 6.6f, 7.4f}, One(chest));
       b.Ellipsoid(m.mail, j.spine + Vec3{0, 0.2f, -1.0f}, {7.6f * k, 5.4f, 6.4f}, Blend(ids.pelvis, spine, 0.2f, 0.6f));
@@ -268,15 +267,17 @@ void BuildTorso(Builder& b, const Materials& m, const Style& st, const OrcBones&
 
 void BuildCape(Builder& b, const Materials& m, const OrcBones& ids, const OrcJoints& j) {
   int chest = Or(ids.chest, ids.pelvis), cb = Or(ids.clothB, ids.pelvis);
-  b.Sheet(m.cloth, j.chest + Vec3{6.5f, 6.0f, 5.5f}, j.chest + Vec3{-6.5f, 6.0f, 5.5f}, Vec3{6.5f, 7.0f, 9.5f},
-          3, 4,
-          [=](float, float t) {
-            float w = Smooth(0.3f, 0.9f, t);
-            if (w <= 0.001f) return SkinList{{chest, 1}};
-            if (w >= 0.999f) return SkinList{{cb, 1}};
-            return SkinList{{cb, w}, {chest, 1 - w}};
-          },
-          [](float s, float t) { return Vec3{(0.5f - s) * 5.0f * t, 0, 1.0f * std::sin(s * kPi) * t}; });
+  b.Sheet(
+      m.cloth, j.chest + Vec3{6.5f, 6.0f, 5.5f}, j.chest + Vec3{-6.5f, 6.0f, 5.5f}, Vec3{6.5f, 7.0f, 9.5f}, 3, 4,
+      [=](float, float t) {
+        float w = Smooth(0.3f, 0.9f, t);
+        if (w <= 0.001f) return SkinList{{chest, 1}};
+        if (w >= 0.999f) return SkinList{{cb, 1}};
+        return SkinList{{cb, w}, {chest, 1 - w}};
+      },
+      [](float s, float t) {
+        return Vec3{(0.5f - s) * 5.0f * t, 0, 1.0f * std::sin(s * kPi) * t};
+      });
 }
 
 void BuildOrcBody(Builder& b, const Materials& m, const Style& st, const OrcBones& ids, const OrcJoints& j) {
@@ -357,8 +358,7 @@ Pose WalkPose(const OrcBones& ids, size_t boneCount, float phase, const Gait& g)
     p.local[static_cast<size_t>(ids.upper[side])] = AxisAngle(kX, up) * AxisAngle(kZ, g.armOut[side]);
     p.local[static_cast<size_t>(ids.fore[side])] = AxisAngle(kX, fore);
     // Undo the arm's turn so the hand (and the shield in it) stays level.
-    p.local[static_cast<size_t>(ids.hand[side])] =
-        AxisAngle(kX, -(up + fore)) * AxisAngle(kZ, -g.armOut[side]);
+    p.local[static_cast<size_t>(ids.hand[side])] = AxisAngle(kX, -(up + fore)) * AxisAngle(kZ, -g.armOut[side]);
   }
   p.local[static_cast<size_t>(ids.clothF)] = AxisAngle(kX, 8 * std::fabs(s));
   p.local[static_cast<size_t>(ids.clothB)] = AxisAngle(kX, -6 * std::fabs(s));
@@ -516,12 +516,11 @@ Rig BuildOrcFlag() {
   }
   b.Tube(m.wood, Vec3{grip.x, lo.y + 1.0f, grip.z}, Vec3{grip.x, top - 2.5f, grip.z}, 0.9f, 0.75f, One(pole), 6);
   b.Cone(m.iron, Vec3{grip.x, top - 3.0f, grip.z}, Vec3{grip.x, top, grip.z}, 1.3f, One(pole), 5);
-  b.Tube(m.wood, Vec3{grip.x, clothTop + 0.5f, grip.z - width * 0.5f - 1}, Vec3{grip.x, clothTop + 0.5f, grip.z + width * 0.5f + 1},
-         0.6f, 0.6f, One(pole), 5);
+  b.Tube(m.wood, Vec3{grip.x, clothTop + 0.5f, grip.z - width * 0.5f - 1},
+         Vec3{grip.x, clothTop + 0.5f, grip.z + width * 0.5f + 1}, 0.6f, 0.6f, One(pole), 5);
   // The cloth hangs from the cross bar across the direction of march.
   b.Sheet(bannerMat, Vec3{grip.x, clothTop, grip.z - width * 0.5f}, Vec3{grip.x, clothTop, grip.z + width * 0.5f},
-          Vec3{grip.x, clothTop - clothLen, grip.z - width * 0.5f}, 3, 6,
-          [&](float, float t) {
+          Vec3{grip.x, clothTop - clothLen, grip.z - width * 0.5f}, 3, 6, [&](float, float t) {
             float f = t * 2.0f;
             int i = std::min(1, static_cast<int>(f));
             float w = f - static_cast<float>(i);

@@ -94,7 +94,8 @@ Image AnimationStrips(const ArmyContent& army, const TextureSet& tex, int cell) 
       float t = static_cast<float>(rig.clip.length) * static_cast<float>(f) / frames;
       Model m = Posed(rig, SampleClip(rig.clip, t));
       // Seen from the right side (-x) and a little from the front.
-      Image img = Render(cell, LookAt(c, c + Normalize(Vec3{-1, 0.15f, -0.35f}) * (r / std::tan(Radians(17.5f)))), {m}, tex);
+      Image img =
+          Render(cell, LookAt(c, c + Normalize(Vec3{-1, 0.15f, -0.35f}) * (r / std::tan(Radians(17.5f)))), {m}, tex);
       DrawLabel(img, 4, 4, rig.name + " " + std::to_string(static_cast<int>(t)), kLabel, 1);
       sheet.Paste(img, f * cell, static_cast<int>(i) * cell);
     }
@@ -126,8 +127,10 @@ Image ArmedOrcs(const ArmyContent& army, const TextureSet& tex, int cell) {
         // Three-quarter view from ahead and the troop's left (world +x ahead, +z left).
         Vec3 at{0, 24, 0};
         Image img = Render(cell, LookAt(at, at + Normalize(Vec3{1, 0.25f, 0.8f}) * 100), models, tex);
-        DrawLabel(img, 4, 4, rig.name + " S" + std::to_string(s) + " W" + std::to_string(w) + " t" + std::to_string(static_cast<int>(t)),
-                  kLabel, 1);
+        DrawLabel(
+            img, 4, 4,
+            rig.name + " S" + std::to_string(s) + " W" + std::to_string(w) + " t" + std::to_string(static_cast<int>(t)),
+            kLabel, 1);
         sheet.Paste(img, (c * times + ti) * cell, k * cell);
       }
     }
@@ -148,11 +151,16 @@ Image Machines(const ArmyContent& army, const TextureSet& tex, int cell) {
     float heading = 0.0f;  // degrees; the road turns by 45 after x = 200
   };
   const Group groups[4] = {
-      {"siege tower + cave troll", {{&army.tower, 83, 5, kTowerHeight}, {&army.troll, 0, 0, 49.2f}},
+      {"siege tower + cave troll",
+       {{&army.tower, 83, 5, kTowerHeight}, {&army.troll, 0, 0, 49.2f}},
        {{-10, 28}, {-10, -28}, {-40, 28}, {-40, -28}, {18, 28}, {18, -28}}},
-      {"beast + wagon in the road's turn", {{&army.beast, 105, 0, kBeastHeight}, {&army.wagon, 0, 7, kCartHeight}},
-       {{-5, 28}, {-5, -28}, {-43, 28}, {-43, -28}, {-80, 28}, {-80, -28}}, 45.0f},
-      {"beast + ballista", {{&army.beast, 90, 0, kBeastHeight}, {&army.ballista, 0, 5, kCartHeight}}, {{-13, 28}, {-13, -28}, {-83, 28}, {-83, -28}}},
+      {"beast + wagon in the road's turn",
+       {{&army.beast, 105, 0, kBeastHeight}, {&army.wagon, 0, 7, kCartHeight}},
+       {{-5, 28}, {-5, -28}, {-43, 28}, {-43, -28}, {-80, 28}, {-80, -28}},
+       45.0f},
+      {"beast + ballista",
+       {{&army.beast, 90, 0, kBeastHeight}, {&army.ballista, 0, 5, kCartHeight}},
+       {{-13, 28}, {-13, -28}, {-83, 28}, {-83, -28}}},
       {"drummers on the beast", {{&army.beast, 0, 0, kBeastHeight}, {&army.drums, 2, 57, kDrumsHeight}}, {}},
   };
   std::unique_ptr<EmdMesh> wheel = LoadForScene(army.wheel, kWheelHeight);
@@ -170,8 +178,8 @@ Image Machines(const ArmyContent& army, const TextureSet& tex, int cell) {
       if (m.rig->Skinned()) continue;
       troop.wheelCount = static_cast<int32_t>(groups[g].wheels.size());
       for (int i = 0; i < troop.wheelCount; ++i) {
-        troop.wheels[i] = {groups[g].wheels[static_cast<size_t>(i)].first, groups[g].wheels[static_cast<size_t>(i)].second,
-                           40.0f * static_cast<float>(i)};
+        troop.wheels[i] = {groups[g].wheels[static_cast<size_t>(i)].first,
+                           groups[g].wheels[static_cast<size_t>(i)].second, 40.0f * static_cast<float>(i)};
         PlaceWheel(*wheel, troop, i);
         models.push_back(InWorld(army.wheel, *wheel));
       }
@@ -185,7 +193,8 @@ Image Machines(const ArmyContent& army, const TextureSet& tex, int cell) {
     }
     Vec3 c = (lo + hi) * 0.5f;
     float r = Length(hi - lo) * 0.5f;
-    Image img = Render(cell, LookAt(c, c + Normalize(Vec3{0.55f, 0.3f, 1}) * (r / std::tan(Radians(17.5f)))), models, tex);
+    Image img =
+        Render(cell, LookAt(c, c + Normalize(Vec3{0.55f, 0.3f, 1}) * (r / std::tan(Radians(17.5f)))), models, tex);
     DrawLabel(img, 6, 6, groups[g].name, kLabel);
     sheet.Paste(img, (g % 2) * cell, (g / 2) * cell);
   }

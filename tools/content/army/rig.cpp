@@ -233,7 +233,8 @@ void Builder::Lathe(int material, const Frame& f, const std::vector<Vec2>& profi
       float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
       float r = profile[static_cast<size_t>(j)].y;
       Vec3 p = f.At({std::cos(a) * r * rx, profile[static_cast<size_t>(j)].x, std::sin(a) * r * rz});
-      AddVertex(p, {uRepeat * static_cast<float>(i) / static_cast<float>(segments), vRepeat * (1 - t)}, Weights(bind, t));
+      AddVertex(p, {uRepeat * static_cast<float>(i) / static_cast<float>(segments), vRepeat * (1 - t)},
+                Weights(bind, t));
     }
   }
   for (int j = 0; j + 1 < rows; ++j) {
@@ -362,7 +363,8 @@ void Builder::Slab(int material, const Frame& f, const std::vector<Vec2>& outlin
 }
 
 void Builder::Sheet(int material, Vec3 tl, Vec3 tr, Vec3 bl, int cols, int rows,
-                    const std::function<SkinList(float, float)>& bindFn, const std::function<Vec3(float, float)>& bend) {
+                    const std::function<SkinList(float, float)>& bindFn,
+                    const std::function<Vec3(float, float)>& bend) {
   Object& o = rig_.model.objects[static_cast<size_t>(object_)];
   Vec3 across = tr - tl, down = bl - tl;
   Vec3 normal = Normalize(Cross(across, down));
@@ -371,7 +373,8 @@ void Builder::Sheet(int material, Vec3 tl, Vec3 tr, Vec3 bl, int cols, int rows,
     accum_.clear();
     for (int j = 0; j <= rows; ++j)
       for (int i = 0; i <= cols; ++i) {
-        float s = static_cast<float>(i) / static_cast<float>(cols), t = static_cast<float>(j) / static_cast<float>(rows);
+        float s = static_cast<float>(i) / static_cast<float>(cols),
+              t = static_cast<float>(j) / static_cast<float>(rows);
         Vec3 p = tl + across * s + down * t;
         if (bend) p += bend(s, t);
         AddVertex(p, {s, t}, bindFn(s, t));

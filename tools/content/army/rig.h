@@ -49,8 +49,8 @@ struct Pose {
 
 struct Clip {
   int length = 1000, interval = 100;
-  std::vector<int> times;                    // key times: 0, interval, ... and length
-  std::vector<std::vector<BoneXf>> keys;     // keys[k][bone]
+  std::vector<int> times;                 // key times: 0, interval, ... and length
+  std::vector<std::vector<BoneXf>> keys;  // keys[k][bone]
 };
 
 struct Influence {

@@ -21,11 +21,13 @@ Vec3 FromD3d(const D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
 std::unique_ptr<EmdMesh> LoadForScene(const Rig& rig, float height) {
   auto mesh = std::make_unique<EmdMesh>();
   std::vector<uint8_t> emd = EmdBytes(rig);
-  if (ParseEmd(emd.data(), emd.size(), *mesh) != S_OK) throw std::runtime_error(rig.name + ": the saver refuses its EMD");
+  if (ParseEmd(emd.data(), emd.size(), *mesh) != S_OK)
+    throw std::runtime_error(rig.name + ": the saver refuses its EMD");
   mesh->ScaleToHeight(height);
   if (rig.Skinned()) {
     std::vector<uint8_t> esa = EsaBytes(rig);
-    if (mesh->LoadEsa("unused", MallocCopy(esa), esa.size()) != S_OK) throw std::runtime_error(rig.name + ": the saver refuses its ESA");
+    if (mesh->LoadEsa("unused", MallocCopy(esa), esa.size()) != S_OK)
+      throw std::runtime_error(rig.name + ": the saver refuses its ESA");
   }
   return mesh;
 }
@@ -33,7 +35,8 @@ std::unique_ptr<EmdMesh> LoadForScene(const Rig& rig, float height) {
 ArmyRoster LoadRoster(const ArmyContent& army) {
   ArmyRoster roster{};
   std::vector<uint8_t> bytes = OrcsBytes(army.fits);
-  if (!LoadArmyRoster(roster, "unused", bytes.data(), bytes.size())) throw std::runtime_error("the saver refuses Orcs.dat");
+  if (!LoadArmyRoster(roster, "unused", bytes.data(), bytes.size()))
+    throw std::runtime_error("the saver refuses Orcs.dat");
   return roster;
 }
 

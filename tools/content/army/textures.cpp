@@ -171,18 +171,22 @@ Image ShieldFace(int s) {
     float x = u * 2 - 1, y = v * 2 - 1, r = std::sqrt(x * x + y * y), a = std::atan2(y, x);
     bool mark = false;
     switch (s) {
-      case 0: mark = r > 0.55f && r < 0.75f; break;                                      // ring
-      case 1: mark = std::fabs(x) < 0.15f || std::fabs(y) < 0.15f; break;                // cross
-      case 2: mark = std::fmod(a + kPi, kPi / 3) < kPi / 10 && r > 0.25f; break;          // sun rays
-      case 3: mark = std::fabs(std::fabs(x) - (y + 1) * 0.4f) < 0.12f; break;            // chevron
-      case 4: mark = std::fmod(y + 2, 0.5f) < 0.18f; break;                              // bands
-      case 5: mark = std::fabs(x - 0.25f * std::sin(y * 6)) < 0.12f; break;              // serpent
+      case 0: mark = r > 0.55f && r < 0.75f; break;                                         // ring
+      case 1: mark = std::fabs(x) < 0.15f || std::fabs(y) < 0.15f; break;                   // cross
+      case 2: mark = std::fmod(a + kPi, kPi / 3) < kPi / 10 && r > 0.25f; break;            // sun rays
+      case 3: mark = std::fabs(std::fabs(x) - (y + 1) * 0.4f) < 0.12f; break;               // chevron
+      case 4: mark = std::fmod(y + 2, 0.5f) < 0.18f; break;                                 // bands
+      case 5: mark = std::fabs(x - 0.25f * std::sin(y * 6)) < 0.12f; break;                 // serpent
       case 6: mark = (r < 0.45f && r > 0.3f) || (std::fabs(y) < 0.08f && r < 0.9f); break;  // eye
-      case 7: mark = std::fabs(x + y) < 0.14f || std::fabs(x - y) < 0.14f; break;        // saltire
-      case 8: for (int k = -1; k <= 1; ++k) mark = mark || std::fabs(x - 0.3f * k - 0.25f * y) < 0.07f; break;  // claws
-      case 9: mark = y < -0.1f && r < 0.6f; break;                                       // half moon
+      case 7: mark = std::fabs(x + y) < 0.14f || std::fabs(x - y) < 0.14f; break;           // saltire
+      case 8:
+        for (int k = -1; k <= 1; ++k) mark = mark || std::fabs(x - 0.3f * k - 0.25f * y) < 0.07f;
+        break;                                                                                            // claws
+      case 9: mark = y < -0.1f && r < 0.6f; break;                                                        // half moon
       case 10: mark = std::fabs(x) + std::fabs(y) < 0.55f && std::fabs(x) + std::fabs(y) > 0.35f; break;  // diamond
-      default: mark = (std::fabs(x) < 0.5f && std::fabs(y + 0.15f) < 0.3f) || (std::fabs(x) < 0.18f && y > 0); break;  // hand
+      default:
+        mark = (std::fabs(x) < 0.5f && std::fabs(y + 0.15f) < 0.3f) || (std::fabs(x) < 0.18f && y > 0);
+        break;  // hand
     }
     if (mark) c = Lerp(c, paint * (0.85f + 0.2f * n), 0.85f);
     return Col(c);
@@ -193,9 +197,9 @@ float GlossOf(const std::string& colourMap) {
   const struct {
     const char* prefix;
     float gloss;
-  } table[] = {{"army_iron", 0.8f}, {"army_mail", 0.7f}, {"army_eyes", 0.9f}, {"army_bone", 0.4f},
+  } table[] = {{"army_iron", 0.8f},  {"army_mail", 0.7f},   {"army_eyes", 0.9f},    {"army_bone", 0.4f},
                {"army_skin", 0.35f}, {"army_shield", 0.3f}, {"army_leather", 0.3f}, {"army_wood", 0.2f},
-               {"army_drum", 0.2f}, {"army_cloth", 0.1f}, {"army_banner", 0.1f}};
+               {"army_drum", 0.2f},  {"army_cloth", 0.1f},  {"army_banner", 0.1f}};
   for (const auto& row : table)
     if (colourMap.rfind(row.prefix, 0) == 0) return row.gloss;
   return 0.25f;  // hides
@@ -204,7 +208,7 @@ float GlossOf(const std::string& colourMap) {
 }  // namespace
 
 Vec3 OrcSkinTone(int kind) {
-  const Vec3 tones[8] = {{0.42f, 0.5f, 0.36f}, {0.47f, 0.5f, 0.3f},  {0.43f, 0.36f, 0.28f}, {0.36f, 0.43f, 0.37f},
+  const Vec3 tones[8] = {{0.42f, 0.5f, 0.36f},  {0.47f, 0.5f, 0.3f},  {0.43f, 0.36f, 0.28f}, {0.36f, 0.43f, 0.37f},
                          {0.45f, 0.47f, 0.32f}, {0.42f, 0.43f, 0.4f}, {0.4f, 0.34f, 0.28f},  {0.36f, 0.4f, 0.34f}};
   return tones[kind & 7];
 }
@@ -235,7 +239,8 @@ std::vector<ArmyTexture> ArmyTextures() {
   const size_t colourMaps = t.size();
   for (size_t i = 0; i < colourMaps; ++i) {
     const ArmyTexture colour = t[i];
-    t.push_back({NormalMapTexture(colour.fileName), NormalMap(LuminanceHeight(colour.picture), 4.0f, GlossOf(colour.fileName))});
+    t.push_back({NormalMapTexture(colour.fileName),
+                 NormalMap(LuminanceHeight(colour.picture), 4.0f, GlossOf(colour.fileName))});
   }
   return t;
 }

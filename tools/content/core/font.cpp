@@ -36,7 +36,8 @@ float Font::Width(const std::string& text, float pixelHeight) const {
     stbtt_GetCodepointHMetrics(info, static_cast<unsigned char>(text[i]), &advance, &lsb);
     x += advance * scale;
     if (i + 1 < text.size())
-      x += scale * stbtt_GetCodepointKernAdvance(info, static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
+      x += scale * stbtt_GetCodepointKernAdvance(info, static_cast<unsigned char>(text[i]),
+                                                 static_cast<unsigned char>(text[i + 1]));
   }
   return x;
 }
@@ -71,7 +72,8 @@ Image Font::Render(const std::string& text, float pixelHeight, int margin) const
         }
     }
     x += advance * scale;
-    if (i + 1 < text.size()) x += scale * stbtt_GetCodepointKernAdvance(info, cp, static_cast<unsigned char>(text[i + 1]));
+    if (i + 1 < text.size())
+      x += scale * stbtt_GetCodepointKernAdvance(info, cp, static_cast<unsigned char>(text[i + 1]));
   }
   return out;
 }

@@ -24,14 +24,15 @@ Rgba Image::Sample(float u, float v) const {
   float fx = std::floor(x), fy = std::floor(y);
   int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
   float tx = x - fx, ty = y - fy;
-  auto wrap = [](int i, int n) { int m = i % n; return m < 0 ? m + n : m; };
+  auto wrap = [](int i, int n) {
+    int m = i % n;
+    return m < 0 ? m + n : m;
+  };
   const Rgba& a = At(wrap(x0, width_), wrap(y0, height_));
   const Rgba& b = At(wrap(x0 + 1, width_), wrap(y0, height_));
   const Rgba& c = At(wrap(x0, width_), wrap(y0 + 1, height_));
   const Rgba& d = At(wrap(x0 + 1, width_), wrap(y0 + 1, height_));
-  auto mix = [&](float pa, float pb, float pc, float pd) {
-    return Lerp(Lerp(pa, pb, tx), Lerp(pc, pd, tx), ty);
-  };
+  auto mix = [&](float pa, float pb, float pc, float pd) { return Lerp(Lerp(pa, pb, tx), Lerp(pc, pd, tx), ty); };
   return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
 }
 
@@ -63,7 +64,10 @@ Image Image::Resized(int width, int height) const {
       for (int j = y0; j < y1; ++j)
         for (int i = x0; i < x1; ++i) {
           const Rgba& p = At(i, j);
-          sum.r += p.r; sum.g += p.g; sum.b += p.b; sum.a += p.a;
+          sum.r += p.r;
+          sum.g += p.g;
+          sum.b += p.b;
+          sum.a += p.a;
         }
       float n = static_cast<float>((x1 - x0) * (y1 - y0));
       out.At(x, y) = {sum.r / n, sum.g / n, sum.b / n, sum.a / n};

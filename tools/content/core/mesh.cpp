@@ -41,8 +41,8 @@ size_t Model::TriangleCount() const {
   return n;
 }
 
-int AddSurface(Model& model, int object, int material, int columns, int rows, const SurfaceFn& surface,
-               const UvFn& uv, bool flip) {
+int AddSurface(Model& model, int object, int material, int columns, int rows, const SurfaceFn& surface, const UvFn& uv,
+               bool flip) {
   Object& obj = model.objects[static_cast<size_t>(object)];
   Patch patch;
   patch.object = object;
@@ -94,8 +94,7 @@ int AddQuad(Model& model, int object, int material, Vec3 a, Vec3 b, Vec3 c, Vec3
   // Parameter s runs a -> b, t runs a -> d. The unflipped patch faces Cross(d - a, b - a), the
   // back of a clockwise a -> b -> c, so the patch is flipped.
   return AddSurface(
-      model, object, material, 2, 2,
-      [=](float s, float t) { return Lerp(Lerp(a, b, s), Lerp(d, c, s), t); }, uv, true);
+      model, object, material, 2, 2, [=](float s, float t) { return Lerp(Lerp(a, b, s), Lerp(d, c, s), t); }, uv, true);
 }
 
 void AddBox(Model& model, int object, int material, Vec3 lo, Vec3 hi, const UvFn& uv, unsigned skip) {

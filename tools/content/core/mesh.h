@@ -68,8 +68,8 @@ using UvFn = std::function<Vec2(float s, float t, Vec3 position)>;
 // Adds a grid patch to `object` (index into model.objects) in the group of `material`.
 // Normals come from the surface's own derivatives (smooth across the patch); `flip` turns the
 // patch's front side over. Returns the patch index.
-int AddSurface(Model& model, int object, int material, int columns, int rows, const SurfaceFn& surface,
-               const UvFn& uv, bool flip = false);
+int AddSurface(Model& model, int object, int material, int columns, int rows, const SurfaceFn& surface, const UvFn& uv,
+               bool flip = false);
 
 // A flat quad (corners in order a, b, c, d around it) as a 2 x 2 patch; the front side is the one
 // from which a -> b -> c runs clockwise.

@@ -38,8 +38,8 @@ float Grad2(int ix, int iy, uint32_t seed, float dx, float dy) {
 float Grad3(int ix, int iy, int iz, uint32_t seed, Vec3 d) {
   uint32_t h = Hash(static_cast<uint32_t>(ix), static_cast<uint32_t>(iy), static_cast<uint32_t>(iz), seed);
   // Twelve edge directions of a cube, as in classic gradient noise.
-  static constexpr float g[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
-                                     {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+  static constexpr float g[12][3] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                     {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1}};
   const float* v = g[h % 12];
   return v[0] * d.x + v[1] * d.y + v[2] * d.z;
 }
@@ -66,8 +66,7 @@ float Noise3(Vec3 p, uint32_t seed) {
   float n[2][2][2];
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 2; ++i)
-        n[k][j][i] = Grad3(ix + i, iy + j, iz + k, seed, {d.x - i, d.y - j, d.z - k});
+      for (int i = 0; i < 2; ++i) n[k][j][i] = Grad3(ix + i, iy + j, iz + k, seed, {d.x - i, d.y - j, d.z - k});
   float a = Lerp(Lerp(n[0][0][0], n[0][0][1], u), Lerp(n[0][1][0], n[0][1][1], u), v);
   float b = Lerp(Lerp(n[1][0][0], n[1][0][1], u), Lerp(n[1][1][0], n[1][1][1], u), v);
   return Lerp(a, b, w);

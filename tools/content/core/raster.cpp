@@ -22,7 +22,11 @@ const Image* TextureSet::Find(const std::string& name) const {
 }
 
 Renderer::Renderer(int width, int height, const Camera& camera)
-    : width_(width), height_(height), camera_(camera), image_(width, height), depth_(static_cast<size_t>(width) * height, 1e30f) {
+    : width_(width),
+      height_(height),
+      camera_(camera),
+      image_(width, height),
+      depth_(static_cast<size_t>(width) * height, 1e30f) {
   forward_ = Normalize(camera.at - camera.eye);
   right_ = Normalize(Cross(camera.up, forward_));
   up_ = Cross(forward_, right_);
@@ -135,8 +139,8 @@ void Renderer::DrawTriangle(const ClipVertex* in, const Material& mat, const Ima
       s[k] = {(v.x / (camera_.orthoHalfHeight * aspect) * 0.5f + 0.5f) * width_,
               (0.5f - v.y / camera_.orthoHalfHeight * 0.5f) * height_, v.z, 1};
     } else {
-      s[k] = {(v.x * focal_ / (v.z * aspect) * 0.5f + 0.5f) * width_, (0.5f - v.y * focal_ / v.z * 0.5f) * height_,
-              v.z, 1 / v.z};
+      s[k] = {(v.x * focal_ / (v.z * aspect) * 0.5f + 0.5f) * width_, (0.5f - v.y * focal_ / v.z * 0.5f) * height_, v.z,
+              1 / v.z};
     }
   }
   Vec3 light = Normalize(-lightDirection);
@@ -144,11 +148,15 @@ void Renderer::DrawTriangle(const ClipVertex* in, const Material& mat, const Ima
     const int idx[3] = {0, t, t + 1};
     float minX = width_, maxX = 0, minY = height_, maxY = 0;
     for (int k : idx) {
-      minX = std::min(minX, s[k].x); maxX = std::max(maxX, s[k].x);
-      minY = std::min(minY, s[k].y); maxY = std::max(maxY, s[k].y);
+      minX = std::min(minX, s[k].x);
+      maxX = std::max(maxX, s[k].x);
+      minY = std::min(minY, s[k].y);
+      maxY = std::max(maxY, s[k].y);
     }
-    int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
-    int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
+    int x0 = std::max(0, static_cast<int>(std::floor(minX))),
+        x1 = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
+    int y0 = std::max(0, static_cast<int>(std::floor(minY))),
+        y1 = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
     const Screen &A = s[idx[0]], &B = s[idx[1]], &C = s[idx[2]];
     float area = (B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x);
     if (std::fabs(area) < 1e-9f) continue;
@@ -161,7 +169,9 @@ void Renderer::DrawTriangle(const ClipVertex* in, const Material& mat, const Ima
         if (wa < 0 || wb < 0 || wc < 0) continue;
         float pa = wa * A.w, pb = wb * B.w, pc = wc * C.w;
         float sum = pa + pb + pc;
-        pa /= sum; pb /= sum; pc /= sum;
+        pa /= sum;
+        pb /= sum;
+        pc /= sum;
         float z = pa * A.z + pb * B.z + pc * C.z;
         float& dz = depth_[static_cast<size_t>(y) * width_ + x];
         if (z >= dz) continue;

@@ -18,9 +18,9 @@ namespace skv::content {
 struct Camera {
   Vec3 eye{0, 0, -10};
   Vec3 at{0, 0, 0};
-  float fovY = 44.0f;            // degrees, perspective only
+  float fovY = 44.0f;  // degrees, perspective only
   bool orthographic = false;
-  float orthoHalfHeight = 100;   // world units, orthographic only
+  float orthoHalfHeight = 100;  // world units, orthographic only
   Vec3 up{0, 1, 0};
 };
 
@@ -58,7 +58,7 @@ class Renderer {
 
  private:
   struct ClipVertex {
-    Vec3 view;      // view-space position
+    Vec3 view;  // view-space position
     Vec3 world;
     Vec3 normal;
     Vec2 uv0, uv1;

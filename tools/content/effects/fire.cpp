@@ -10,7 +10,8 @@ namespace {
 
 Vec3 FireRamp(float h) {
   // black -> deep red -> orange -> yellow -> near white
-  const Vec3 stops[] = {{0, 0, 0}, {0.45f, 0.05f, 0.01f}, {0.95f, 0.35f, 0.05f}, {1.0f, 0.75f, 0.25f}, {1.0f, 0.97f, 0.8f}};
+  const Vec3 stops[] = {
+      {0, 0, 0}, {0.45f, 0.05f, 0.01f}, {0.95f, 0.35f, 0.05f}, {1.0f, 0.75f, 0.25f}, {1.0f, 0.97f, 0.8f}};
   h = Clamp01(h) * 4;
   int i = std::min(3, static_cast<int>(h));
   return Lerp(stops[i], stops[i + 1], h - i);
@@ -31,7 +32,8 @@ float Flames(float x, float y, float t) {
   float width = 0.8f * std::pow(1 - y, 1.4f) + 0.05f;
   float body = Smooth(width, 0.0f, std::fabs(xw));
   float near = Smooth(width * 1.6f + 0.05f, 0.0f, std::fabs(xw));
-  float heat = body * (1.3f - 1.15f * y) + 0.9f * (n - 0.5f) * body + 0.45f * (n2 - 0.5f) * Smooth(0.0f, 0.3f, y) * near;
+  float heat =
+      body * (1.3f - 1.15f * y) + 0.9f * (n - 0.5f) * body + 0.45f * (n2 - 0.5f) * Smooth(0.0f, 0.3f, y) * near;
   return Clamp01(heat);
 }
 

@@ -40,7 +40,8 @@ void Generate(Staging& out) {
   std::vector<std::pair<std::string, const Image*>> grid;
   std::vector<std::string> names;
   for (int i = 0; i < effects::kFireFrames; ++i) names.push_back("f" + std::to_string(i + 1));
-  for (int i = 0; i < effects::kFireFrames; ++i) grid.push_back({names[static_cast<size_t>(i)], &frames[static_cast<size_t>(i)]});
+  for (int i = 0; i < effects::kFireFrames; ++i)
+    grid.push_back({names[static_cast<size_t>(i)], &frames[static_cast<size_t>(i)]});
   grid.push_back({"particle.JPG", &puff});
   out.AddPreview("textures_effects.png", EncodePng(TextureGrid(grid, 96, 11)));
 }

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     while (std::getline(in, line)) {
       std::istringstream fields(line);
       std::string archive, entry, file;
-      if (!std::getline(fields, archive, '\t') || !std::getline(fields, entry, '\t') || !std::getline(fields, file)) continue;
+      if (!std::getline(fields, archive, '\t') || !std::getline(fields, entry, '\t') || !std::getline(fields, file))
+        continue;
       if (archives[archive].count(entry)) {
         std::fprintf(stderr, "pack_content: %s is made by two generators\n", entry.c_str());
         return 1;

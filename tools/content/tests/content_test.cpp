@@ -47,14 +47,27 @@ struct Archive {
 // Every name this content owns, as the scene asks for it.
 std::vector<std::string> MainArchiveNames() {
   std::vector<std::string> names = {
-      "Meshes/fire.EMD",         "Meshes/Gates_left.EMD",      "Meshes/Gates_right.EMD",
-      "Meshes/Gates_left_Bump.EMD", "Meshes/Gates_right_Bump.EMD", "Data/Map.emp",
-      "Data/Cam_Tracks.evd",     "Texture/particle.JPG",       "Texture/dam_dn.jpg",
-      "Texture/dam_up.jpg",      "Texture/dam_bk.jpg",         "Texture/dam_lf.jpg",
-      "Texture/dam_rt.jpg",      "Texture/dam_ft.jpg",         "shaders\\Bump3.vsh",
-      "shaders\\Bump3.psh",      "shaders\\Ambient.vsh",       "shaders\\Ambient.psh",
+      "Meshes/fire.EMD",
+      "Meshes/Gates_left.EMD",
+      "Meshes/Gates_right.EMD",
+      "Meshes/Gates_left_Bump.EMD",
+      "Meshes/Gates_right_Bump.EMD",
+      "Data/Map.emp",
+      "Data/Cam_Tracks.evd",
+      "Texture/particle.JPG",
+      "Texture/dam_dn.jpg",
+      "Texture/dam_up.jpg",
+      "Texture/dam_bk.jpg",
+      "Texture/dam_lf.jpg",
+      "Texture/dam_rt.jpg",
+      "Texture/dam_ft.jpg",
+      "shaders\\Bump3.vsh",
+      "shaders\\Bump3.psh",
+      "shaders\\Ambient.vsh",
+      "shaders\\Ambient.psh",
   };
-  for (const char* m : {"Road", "Bottom", "center", "Rocks", "Wall_Left", "Wall_Right", "rock_back", "Road_Bump", "center_bump"})
+  for (const char* m :
+       {"Road", "Bottom", "center", "Rocks", "Wall_Left", "Wall_Right", "rock_back", "Road_Bump", "center_bump"})
     names.push_back(std::string("Meshes\\") + m + ".EMD");
   for (int i = 1; i <= 32; ++i) {
     char name[64];
@@ -132,7 +145,8 @@ TEST(Content, EntriesExtractWithUnar) {
   fs::path out = fs::temp_directory_path() / "skv_content_unar";
   fs::remove_all(out);
   for (const char* archive : {"media.rar", "digits.rar"}) {
-    std::string cmd = "unar -q -f -D -o " + out.string() + " " + (fs::path(SKV_CONTENT_DIR) / archive).string() + " >/dev/null 2>&1";
+    std::string cmd =
+        "unar -q -f -D -o " + out.string() + " " + (fs::path(SKV_CONTENT_DIR) / archive).string() + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << archive;
   }
   EXPECT_TRUE(fs::exists(out / "Data" / "Map.emp"));

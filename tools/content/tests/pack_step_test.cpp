@@ -19,8 +19,7 @@ TEST(PackStep, FailedArchiveWriteFailsTheStep) {
   std::ofstream(dir / "staging" / "test.manifest")
       << "media\tData\\one.txt\t" << (dir / "staging" / "one.txt").string() << "\n";
   fs::create_symlink("/dev/full", dir / "media.rar");  // a disk with no room left
-  const std::string command =
-      std::string(SKV_PACK_CONTENT) + " '" + dir.string() + "' >/dev/null 2>&1";
+  const std::string command = std::string(SKV_PACK_CONTENT) + " '" + dir.string() + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);

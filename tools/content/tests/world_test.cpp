@@ -63,11 +63,11 @@ TEST(World, SolidTestTellsRockFromAir) {
   std::vector<const Model*> solid;
   for (const Model& m : models) solid.push_back(&m);
   world::SolidTest test(solid);
-  EXPECT_TRUE(test.InsideRock({200, 0, 100}));       // under the east plateau
-  EXPECT_TRUE(test.InsideRock({-440, 200, 0}));      // inside the wall block
-  EXPECT_FALSE(test.InsideRock({200, 100, 100}));    // above the plateau
+  EXPECT_TRUE(test.InsideRock({200, 0, 100}));        // under the east plateau
+  EXPECT_TRUE(test.InsideRock({-440, 200, 0}));       // inside the wall block
+  EXPECT_FALSE(test.InsideRock({200, 100, 100}));     // above the plateau
   EXPECT_FALSE(test.InsideRock({-130, -200, -155}));  // under the bridge, over the lava
-  EXPECT_FALSE(test.InsideRock({-600, 100, -157}));  // in the gate passage
+  EXPECT_FALSE(test.InsideRock({-600, 100, -157}));   // in the gate passage
 }
 
 TEST(World, PlacementsKeepMeshesInWorldUnits) {

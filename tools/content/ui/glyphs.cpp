@@ -59,8 +59,10 @@ Image DigitGlyph(const Font& font, const std::string& text, int size) {
   for (int y = 0; y < ink.Height(); ++y)
     for (int x = 0; x < ink.Width(); ++x)
       if (ink.At(x, y).a > 0.02f) {
-        x0 = std::min(x0, x); x1 = std::max(x1, x);
-        y0 = std::min(y0, y); y1 = std::max(y1, y);
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
       }
   Image out(size, size, {0, 0, 0, 1});
   if (x1 < 0) return out;

@@ -19,8 +19,8 @@ void Generate(Staging& out) {
   const struct {
     const char* name;
     const char* text;
-  } glyphs[] = {{"digit_0", "0"}, {"digit_1", "1"}, {"digit_2", "2"}, {"digit_3", "3"},  {"digit_4", "4"},
-                {"digit_5", "5"}, {"digit_6", "6"}, {"digit_7", "7"}, {"digit_8", "8"},  {"digit_9", "9"},
+  } glyphs[] = {{"digit_0", "0"}, {"digit_1", "1"}, {"digit_2", "2"}, {"digit_3", "3"},   {"digit_4", "4"},
+                {"digit_5", "5"}, {"digit_6", "6"}, {"digit_7", "7"}, {"digit_8", "8"},   {"digit_9", "9"},
                 {"digit_A", "A"}, {"digit_M", "M"}, {"digit_P", "P"}, {"digit_dot", "."}, {"digit_ddot", ":"}};
   std::vector<Image> pictures;
   for (const auto& g : glyphs) {

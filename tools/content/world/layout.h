@@ -12,12 +12,12 @@
 namespace skv::content::world {
 
 constexpr float kRoadY = 34.0f;
-constexpr float kRoadZ = -155.0f;         // the road's centre line on the straight part
-constexpr float kRoadHalfWidth = 46.5f;    // z from -201.5 to -108.5 on the straight part
+constexpr float kRoadZ = -155.0f;        // the road's centre line on the straight part
+constexpr float kRoadHalfWidth = 46.5f;  // z from -201.5 to -108.5 on the straight part
 constexpr float kGateX = -422.6f;
 constexpr float kGateCentreZ = -157.66f;
 constexpr float kWallFrontX = -408.0f;
-constexpr float kWallBackX = -470.0f;     // back of the opening; the wall block runs on into the cliff
+constexpr float kWallBackX = -470.0f;  // back of the opening; the wall block runs on into the cliff
 constexpr float kWallBlockBackX = -800.0f;
 constexpr float kWallTopY = 470.0f;
 constexpr float kWallMinZ = -640.0f, kWallMaxZ = 330.0f;
@@ -63,8 +63,8 @@ float DistanceToRoad(float x, float z);
 float GroundHeight(float x, float z);
 
 // The backdrop ring: a closed curve round the whole scene (control points in x, z).
-Vec3 RingPoint(float s);     // s in [0, 1), y = 0
-Vec3 RingOutward(float s);   // horizontal unit normal pointing away from the scene
+Vec3 RingPoint(float s);    // s in [0, 1), y = 0
+Vec3 RingOutward(float s);  // horizontal unit normal pointing away from the scene
 float RingCrestY(float s);
 
 // The rock massif with the tunnel where the road ends.

@@ -95,7 +95,8 @@ void Generate(Staging& out) {
     out.AddPreview("camera_flights.png", EncodePng(sheet));
   }
   for (int i = 0; i < 5; ++i)
-    out.AddPreview("view_preset" + std::to_string(i) + ".png", EncodePng(RenderView(world, set, kCameraPresets[i], 640, 480)));
+    out.AddPreview("view_preset" + std::to_string(i) + ".png",
+                   EncodePng(RenderView(world, set, kCameraPresets[i], 640, 480)));
 }
 
 }  // namespace

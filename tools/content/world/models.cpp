@@ -66,7 +66,11 @@ void Boulder(Model& m, int obj, int mat, Vec3 centre, Vec3 radius, uint32_t seed
         if (p.y > radius.y * 0.55f) p.y = radius.y * 0.55f + (p.y - radius.y * 0.55f) * 0.3f;
         return centre + p;
       },
-      [=](float s, float t, Vec3 p) { (void)t; return Vec2{s * 6, -p.y / 256.0f}; }, true);
+      [=](float s, float t, Vec3 p) {
+        (void)t;
+        return Vec2{s * 6, -p.y / 256.0f};
+      },
+      true);
 }
 
 }  // namespace
@@ -156,7 +160,8 @@ Model BuildBridge() {
     Block(m, 0, mat, {x0, kBridgeDeckTopY, za}, {x1, 56, zb}, scale, 4);
     Block(m, 0, mat, {x0 - 2, 56, za - 2}, {x1 + 2, 62, zb + 2}, scale, 0);
     // Posts at the ends and above the piers.
-    for (float px : {x0 + 6, -179.0f, -81.0f, x1 - 6}) Block(m, 0, mat, {px - 9, 56, za - 3}, {px + 9, 72, zb + 3}, scale, 4);
+    for (float px : {x0 + 6, -179.0f, -81.0f, x1 - 6})
+      Block(m, 0, mat, {px - 9, 56, za - 3}, {px + 9, 72, zb + 3}, scale, 4);
   }
   // Piers: tall, with pointed cutwaters facing up and down the river (along z).
   const float pierX[2] = {-179.0f, -81.0f};
@@ -165,7 +170,9 @@ Model BuildBridge() {
     float zc = (zA + zB) / 2, halfZ = (zB - zA) / 2 + 4;
     // Four sides of a prism whose ends come to a point: sides along z, pointed ends.
     Vec3 tips[2] = {{px, 0, zc - halfZ - 28}, {px, 0, zc + halfZ + 28}};
-    Vec3 corners[4] = {{px - pierHalf, 0, zc - halfZ}, {px - pierHalf, 0, zc + halfZ}, {px + pierHalf, 0, zc + halfZ},
+    Vec3 corners[4] = {{px - pierHalf, 0, zc - halfZ},
+                       {px - pierHalf, 0, zc + halfZ},
+                       {px + pierHalf, 0, zc + halfZ},
                        {px + pierHalf, 0, zc - halfZ}};
     // Outline clockwise seen from above: tip0, c0, c1, tip1, c2, c3.
     Vec3 outline[6] = {tips[0], corners[0], corners[1], tips[1], corners[2], corners[3]};
@@ -178,9 +185,7 @@ Model BuildBridge() {
       Vec3 pa{a.x, yBot, a.z}, pb{b.x, yBot, b.z}, pc{b.x, top, b.z}, pd{a.x, top, a.z};
       // Seen from outside, going a -> b along a clockwise outline (from above), the face is
       // (a bottom, a top, b top, b bottom).
-      AddQuad(m, 0, mat, pb, pc, pd, pa, [=](float, float, Vec3 p) {
-        return Vec2{(p.x + p.z) / scale, -p.y / scale};
-      });
+      AddQuad(m, 0, mat, pb, pc, pd, pa, [=](float, float, Vec3 p) { return Vec2{(p.x + p.z) / scale, -p.y / scale}; });
     }
     // Cutwater caps: sloping roofs from the pier face up to the pier's full height.
     for (int end = 0; end < 2; ++end) {
@@ -196,8 +201,8 @@ Model BuildBridge() {
     Block(m, 0, mat, {px - pierHalf - 3, spring - 6, zA - 3}, {px + pierHalf + 3, spring + 4, zB + 3}, scale, 0);
   }
   // Arches: spans between the rims and the piers.
-  const float spans[3][2] = {{kRimWestX, pierX[0] - pierHalf}, {pierX[0] + pierHalf, pierX[1] - pierHalf},
-                             {pierX[1] + pierHalf, kRimEastX}};
+  const float spans[3][2] = {
+      {kRimWestX, pierX[0] - pierHalf}, {pierX[0] + pierHalf, pierX[1] - pierHalf}, {pierX[1] + pierHalf, kRimEastX}};
   for (const auto& sp : spans) {
     float xa = sp[0], xb = sp[1];
     float cx = (xa + xb) / 2, r = (xb - xa) / 2, rise = -8.0f - spring;
@@ -212,7 +217,10 @@ Model BuildBridge() {
           float ang = kPi * (1 - s);
           return Vec3{cx + r * std::cos(ang), spring + rise * std::sin(ang), Lerp(zA, zB, t)};
         },
-        [=](float s, float t, Vec3) { return Vec2{s * kPi * r / scale, t * (zB - zA) / scale}; }, true);
+        [=](float s, float t, Vec3) {
+          return Vec2{s * kPi * r / scale, t * (zB - zA) / scale};
+        },
+        true);
     // Spandrels: the faces between the arch and the deck, on both sides.
     for (int side = 0; side < 2; ++side) {
       float z = side == 0 ? zA : zB;
@@ -222,16 +230,23 @@ Model BuildBridge() {
             float x = Lerp(xa, xb, s);
             return Vec3{x, Lerp(archY(x), deckBottom, t), z};
           },
-          [=](float, float, Vec3 p) { return Vec2{p.x / scale, -p.y / scale}; }, side == 1);
+          [=](float, float, Vec3 p) {
+            return Vec2{p.x / scale, -p.y / scale};
+          },
+          side == 1);
       // Voussoir ring: a band of larger stones standing proud of the spandrel.
       AddSurface(
           m, 0, mat, 16, 2,
           [=](float s, float t) {
             float ang = kPi * (1 - s);
             float k = t * 9;
-            return Vec3{cx + (r + k) * std::cos(ang), spring + (rise + k) * std::sin(ang), z + (side == 0 ? -2.0f : 2.0f)};
+            return Vec3{cx + (r + k) * std::cos(ang), spring + (rise + k) * std::sin(ang),
+                        z + (side == 0 ? -2.0f : 2.0f)};
           },
-          [=](float s, float t, Vec3) { return Vec2{s * 4, t * 0.3f}; }, side == 0);
+          [=](float s, float t, Vec3) {
+            return Vec2{s * 4, t * 0.3f};
+          },
+          side == 0);
     }
   }
   return m;
@@ -262,7 +277,10 @@ Model BuildRocks() {
             float y = Lerp(kRoadY - 1, kLavaY - 30, t);
             return Vec3{CanyonWallX(west, z, y), y, z};
           },
-          [=](float, float, Vec3 q) { return Vec2{q.z / scale, -q.y / scale}; }, west);
+          [=](float, float, Vec3 q) {
+            return Vec2{q.z / scale, -q.y / scale};
+          },
+          west);
     }
   }
   // Plateaus: west between the wall block and the rim, east from the rim to beyond the ring.
@@ -287,7 +305,7 @@ Model BuildRocks() {
   const struct {
     Vec3 c, r;
   } boulders[] = {
-      {{120, 20, -300}, {60, 70, 45}},  {{260, 25, -40}, {70, 90, 60}},  {{60, 15, 10}, {35, 45, 30}},
+      {{120, 20, -300}, {60, 70, 45}},  {{260, 25, -40}, {70, 90, 60}},   {{60, 15, 10}, {35, 45, 30}},
       {{340, 20, -330}, {80, 100, 70}}, {{-330, 20, -330}, {30, 40, 26}}, {{-350, 20, 30}, {28, 36, 30}},
       {{520, 30, -120}, {90, 130, 80}}, {{200, 20, 220}, {60, 70, 50}},
   };
@@ -298,7 +316,9 @@ Model BuildRocks() {
   const Tunnel& tn = RoadTunnel();
   Vec3 base = tn.portalCentre;
   base.y = kRoadY - 1;
-  auto local = [&](float across, float up, float depth) { return base + tn.side * across + Vec3{0, up, 0} + tn.axis * depth; };
+  auto local = [&](float across, float up, float depth) {
+    return base + tn.side * across + Vec3{0, up, 0} + tn.axis * depth;
+  };
   auto rough = [&](Vec3 p, Vec3 n, float amount) { return p + n * (amount * Fbm3(p / 90.0f, 1300, 3)); };
   // Arch outline in the portal plane: sigma 0..1 from the left foot over the top to the right foot.
   auto arch = [&](float sigma) {
@@ -333,7 +353,10 @@ Model BuildRocks() {
         Vec3 p = local(q.x, q.y, 0);
         return rough(p, -tn.axis, 22.0f * Smooth(0.0f, 0.3f, t));
       },
-      [&](float, float, Vec3 p) { return Vec2{Dot(p - base, tn.side) / scale, -p.y / scale}; }, true);
+      [&](float, float, Vec3 p) {
+        return Vec2{Dot(p - base, tn.side) / scale, -p.y / scale};
+      },
+      true);
   // Bore: the arch outline carried back into the rock.
   AddSurface(
       m, 2, rock, 40, 6,
@@ -341,7 +364,10 @@ Model BuildRocks() {
         Vec2 a = arch(s);
         return local(a.x, a.y, t * tn.depth);
       },
-      [&](float s, float t, Vec3) { return Vec2{s * 3, t * tn.depth / scale}; }, false);
+      [&](float s, float t, Vec3) {
+        return Vec2{s * 3, t * tn.depth / scale};
+      },
+      false);
   // Back of the bore.
   AddSurface(
       m, 2, rock, 20, 2,
@@ -349,7 +375,10 @@ Model BuildRocks() {
         Vec2 a = arch(s);
         return local(a.x * (1 - t) + 0 * t, a.y * (1 - t) + (tn.jambHeight * 0.5f) * t, tn.depth);
       },
-      [&](float s, float t, Vec3) { return Vec2{s * 2, t}; }, true);
+      [&](float s, float t, Vec3) {
+        return Vec2{s * 2, t};
+      },
+      true);
   // Sides and top of the massif, running back into the ring.
   for (int side = 0; side < 2; ++side) {
     float sx = side == 0 ? -tn.massifHalfWidth : tn.massifHalfWidth;
@@ -359,7 +388,10 @@ Model BuildRocks() {
           Vec3 p = local(sx, t * tn.massifHeight, s * tn.massifDepth);
           return rough(p, tn.side * (sx < 0 ? -1.0f : 1.0f), 25.0f);
         },
-        [&](float, float, Vec3 p) { return Vec2{Dot(p - base, tn.axis) / scale, -p.y / scale}; }, side == 1);
+        [&](float, float, Vec3 p) {
+          return Vec2{Dot(p - base, tn.axis) / scale, -p.y / scale};
+        },
+        side == 1);
   }
   AddSurface(
       m, 2, rock, 10, 10,
@@ -413,10 +445,10 @@ Model BuildWall(bool left) {
   m.AddObject("wall");
   m.AddObject("brazier");
   const float sc = 160.0f;
-  const float zIn = kGateCentreZ;                                  // the split at the gate's centre
-  const float zOut = left ? kWallMinZ : kWallMaxZ;                 // the far end
-  const float zOpen = left ? kOpeningMinZ : kOpeningMaxZ;          // the opening's edge
-  const float zPass = left ? kPassageMinZ : kPassageMaxZ;          // the passage's side wall
+  const float zIn = kGateCentreZ;                          // the split at the gate's centre
+  const float zOut = left ? kWallMinZ : kWallMaxZ;         // the far end
+  const float zOpen = left ? kOpeningMinZ : kOpeningMaxZ;  // the opening's edge
+  const float zPass = left ? kPassageMinZ : kPassageMaxZ;  // the passage's side wall
   const float lo = std::min(zOut, zIn), hi = std::max(zOut, zIn);
   const float y0 = kRoadY - 2, yTop = kWallTopY;
   // Front face beside the opening and above it.
@@ -447,8 +479,8 @@ Model BuildWall(bool left) {
     Block(m, 0, stone, {towerFront - 14, towerTop + 14, z - 9}, {towerFront + 6, towerTop + 44, z + 9}, sc, 4);
   }
   // A lintel beam over the opening, and a stepped arch of voussoirs above it.
-  Block(m, 0, stone, {kWallFrontX, kOpeningTopY, std::min(zOpen, zIn)}, {kWallFrontX + 14, kOpeningTopY + 34, std::max(zOpen, zIn)},
-        sc, left ? 32u : 16u);
+  Block(m, 0, stone, {kWallFrontX, kOpeningTopY, std::min(zOpen, zIn)},
+        {kWallFrontX + 14, kOpeningTopY + 34, std::max(zOpen, zIn)}, sc, left ? 32u : 16u);
   // Merlons along the wall top.
   for (float z = lo + 14; z < hi - 10; z += 44) {
     if (z > std::min(tA, tB) - 20 && z < std::max(tA, tB) + 20) continue;
@@ -461,8 +493,8 @@ Model BuildWall(bool left) {
   Vec3 fire = left ? kFireLeft : kFireRight;
   Block(m, 0, stone, {kWallFrontX, y0, fire.z - 26}, {-370.0f, yTop + 20, fire.z + 26}, sc, 1);
   // Corbel: a sloping bracket from the pier to under the bowl.
-  AddQuad(m, 0, stone, {-370, 150, fire.z - 16}, {-370, 150, fire.z + 16}, {-334, 196, fire.z + 16}, {-334, 196, fire.z - 16},
-          ProjectXZ(sc));
+  AddQuad(m, 0, stone, {-370, 150, fire.z - 16}, {-370, 150, fire.z + 16}, {-334, 196, fire.z + 16},
+          {-334, 196, fire.z - 16}, ProjectXZ(sc));
   PanelXY(m, 0, stone, fire.z - 16, -370, -334, 150, 196, false, sc);
   PanelXY(m, 0, stone, fire.z + 16, -370, -334, 150, 196, true, sc);
   PanelZY(m, 0, stone, -334, fire.z - 16, fire.z + 16, 190, 196, true, sc);
@@ -476,7 +508,10 @@ Model BuildWall(bool left) {
         float r = Lerp(rBottom, rTop, t);
         return Vec3{fire.x + r * std::cos(a), Lerp(yBottom, yRim, t), fire.z + r * std::sin(a)};
       },
-      [](float s, float t, Vec3) { return Vec2{s * 4, t}; }, false);
+      [](float s, float t, Vec3) {
+        return Vec2{s * 4, t};
+      },
+      false);
   AddSurface(
       m, 1, iron, 20, 2,
       [=](float s, float t) {
@@ -484,7 +519,10 @@ Model BuildWall(bool left) {
         float r = Lerp(rTop, rTop - 3, t);
         return Vec3{fire.x + r * std::cos(a), Lerp(yRim, yRim - 3, t), fire.z + r * std::sin(a)};
       },
-      [](float s, float t, Vec3) { return Vec2{s * 4, t * 0.2f}; }, false);
+      [](float s, float t, Vec3) {
+        return Vec2{s * 4, t * 0.2f};
+      },
+      false);
   // The bowl's foot, closing it from below.
   AddSurface(
       m, 1, iron, 20, 2,
@@ -493,7 +531,10 @@ Model BuildWall(bool left) {
         float r = rBottom * (1 - t);
         return Vec3{fire.x + r * std::cos(a), yBottom, fire.z + r * std::sin(a)};
       },
-      [](float s, float t, Vec3) { return Vec2{s * 4, t * 0.3f}; }, true);
+      [](float s, float t, Vec3) {
+        return Vec2{s * 4, t * 0.3f};
+      },
+      true);
   AddSurface(
       m, 1, coals, 20, 2,
       [=](float s, float t) {
@@ -501,7 +542,10 @@ Model BuildWall(bool left) {
         float r = (rTop - 3) * (1 - t);
         return Vec3{fire.x + r * std::cos(a), yRim - 3 + 1 * t, fire.z + r * std::sin(a)};
       },
-      [=](float, float, Vec3 p) { return Vec2{(p.x - fire.x) / 60, (p.z - fire.z) / 60}; }, false);
+      [=](float, float, Vec3 p) {
+        return Vec2{(p.x - fire.x) / 60, (p.z - fire.z) / 60};
+      },
+      false);
   return m;
 }
 
@@ -539,7 +583,10 @@ Model BuildGate(bool left) {
         float k = R + r * std::cos(b);
         return Vec3{xF + 6 + r * std::sin(b), 140 - k * std::cos(a), ringZ + k * std::sin(a)};
       },
-      [](float s, float t, Vec3) { return Vec2{s, t}; }, false);
+      [](float s, float t, Vec3) {
+        return Vec2{s, t};
+      },
+      false);
   for (int i = 0; i < 3; ++i) {
     float y = Lerp(y0 + 40, y1 - 40, i / 2.0f);
     Block(m, 0, iron, {xF, y - 8, zc - hw}, {xF + 3, y + 8, zc - hw + 30}, 20, 0);

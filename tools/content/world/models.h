@@ -9,7 +9,7 @@ namespace skv::content::world {
 
 Model BuildRoad();
 Model BuildBottom();
-Model BuildBridge();       // "center"
+Model BuildBridge();  // "center"
 Model BuildRocks();
 Model BuildWall(bool left);
 Model BuildRockBack();

@@ -8,8 +8,8 @@
 namespace skv::content::world {
 
 const ViewPreset kCameraPresets[5] = {
-    {{84.6f, 155.7f, -11.7f}, 202, 2},   {{172, 505, 67}, 200, -20},     {{180, 254, 273}, 221, -1},
-    {{357.6f, 119, -126}, 183, 13.9f},  {{342, 770, -490}, 150, -40},
+    {{84.6f, 155.7f, -11.7f}, 202, 2}, {{172, 505, 67}, 200, -20},   {{180, 254, 273}, 221, -1},
+    {{357.6f, 119, -126}, 183, 13.9f}, {{342, 770, -490}, 150, -40},
 };
 
 TextureSet MakeTextureSet(const WorldContent& world) {
@@ -45,7 +45,8 @@ Image RenderLookAt(const WorldContent& world, const TextureSet& textures, Vec3 e
     for (int y = -rad; y <= rad; ++y)
       for (int x = -rad; x <= rad; ++x) {
         float q = std::sqrt(static_cast<float>(x * x + y * y)) / std::max(1, rad);
-        if (q < 1) r.Canvas().Blend(static_cast<int>(sx) + x, static_cast<int>(syy) + y, {1, 0.7f, 0.3f, 1}, (1 - q) * 0.8f);
+        if (q < 1)
+          r.Canvas().Blend(static_cast<int>(sx) + x, static_cast<int>(syy) + y, {1, 0.7f, 0.3f, 1}, (1 - q) * 0.8f);
       }
   }
   return r.Picture().Resized(width, height);

@@ -35,12 +35,30 @@ std::vector<SkyFace> SkyFaces(int size) {
     std::function<Vec3(float, float)> dir;
   };
   const Face faces[6] = {
-      {"dam_dn.jpg", [&](float u, float v) { return Vec3{X * (2 * u - 1), -Y, Z * (1 - 2 * v)}; }},
-      {"dam_up.jpg", [&](float u, float v) { return Vec3{X * (2 * v - 1), Y, Z * (2 * u - 1)}; }},
-      {"dam_bk.jpg", [&](float u, float v) { return Vec3{X * (1 - 2 * u), Y * (1 - 2 * v), Z}; }},
-      {"dam_lf.jpg", [&](float u, float v) { return Vec3{-X, Y * (1 - 2 * v), Z * (1 - 2 * u)}; }},
-      {"dam_rt.jpg", [&](float u, float v) { return Vec3{X, Y * (1 - 2 * v), Z * (2 * u - 1)}; }},
-      {"dam_ft.jpg", [&](float u, float v) { return Vec3{X * (2 * u - 1), Y * (1 - 2 * v), -Z}; }},
+      {"dam_dn.jpg",
+       [&](float u, float v) {
+         return Vec3{X * (2 * u - 1), -Y, Z * (1 - 2 * v)};
+       }},
+      {"dam_up.jpg",
+       [&](float u, float v) {
+         return Vec3{X * (2 * v - 1), Y, Z * (2 * u - 1)};
+       }},
+      {"dam_bk.jpg",
+       [&](float u, float v) {
+         return Vec3{X * (1 - 2 * u), Y * (1 - 2 * v), Z};
+       }},
+      {"dam_lf.jpg",
+       [&](float u, float v) {
+         return Vec3{-X, Y * (1 - 2 * v), Z * (1 - 2 * u)};
+       }},
+      {"dam_rt.jpg",
+       [&](float u, float v) {
+         return Vec3{X, Y * (1 - 2 * v), Z * (2 * u - 1)};
+       }},
+      {"dam_ft.jpg",
+       [&](float u, float v) {
+         return Vec3{X * (2 * u - 1), Y * (1 - 2 * v), -Z};
+       }},
   };
   std::vector<SkyFace> out;
   for (const Face& f : faces) {

@@ -11,7 +11,8 @@ SolidTest::SolidTest(const std::vector<const Model*>& models) {
     for (const Object& o : m->objects)
       for (const FaceGroup& g : o.groups)
         for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
-          Tri t{o.vertices[g.indices[i]].position, o.vertices[g.indices[i + 1]].position, o.vertices[g.indices[i + 2]].position};
+          Tri t{o.vertices[g.indices[i]].position, o.vertices[g.indices[i + 1]].position,
+                o.vertices[g.indices[i + 2]].position};
           tris_.push_back(t);
           lo = Min(lo, Min(t.a, Min(t.b, t.c)));
           hi = Max(hi, Max(t.a, Max(t.b, t.c)));

@@ -14,8 +14,7 @@ Vec3 Mix(Vec3 a, Vec3 b, float t) { return Lerp(a, b, Clamp01(t)); }
 template <typename Fn>
 void Fill(Image& im, Fn fn) {
   for (int y = 0; y < im.Height(); ++y)
-    for (int x = 0; x < im.Width(); ++x)
-      im.At(x, y) = fn((x + 0.5f) / im.Width(), (y + 0.5f) / im.Height());
+    for (int x = 0; x < im.Width(); ++x) im.At(x, y) = fn((x + 0.5f) / im.Width(), (y + 0.5f) / im.Height());
 }
 
 // Crack network: thin dark lines along the edges of Worley cells, tileable.
@@ -32,7 +31,7 @@ float Cracks(float u, float v, float cells, uint32_t seed, float width) {
 struct Masonry {
   int rows;
   int blocksPerRow;
-  float mortar;     // fraction of a block's height
+  float mortar;  // fraction of a block's height
   Vec3 stone, stoneDark, mortarColour;
   uint32_t seed;
   float wear;
@@ -108,7 +107,8 @@ Surface MasonrySurface(const Masonry& m, int size) {
 
 Surface RockStrata(int size) {
   Surface s{Image(size, size), {}, 0.2f};
-  const Vec3 basalt{0.36f, 0.33f, 0.31f}, ash{0.52f, 0.48f, 0.44f}, rust{0.50f, 0.36f, 0.26f}, dark{0.18f, 0.16f, 0.16f};
+  const Vec3 basalt{0.36f, 0.33f, 0.31f}, ash{0.52f, 0.48f, 0.44f}, rust{0.50f, 0.36f, 0.26f},
+      dark{0.18f, 0.16f, 0.16f};
   Fill(s.colour, [&](float u, float v) {
     // Layers: horizontal bands whose thickness and shade vary, warped slightly.
     float warp = 0.05f * Fbm2(u * 3, v * 2, 101, 3, 3) + 0.015f * Fbm2(u * 12, v * 12, 106, 2, 12);
@@ -239,8 +239,9 @@ Surface GateWood(int width, int height) {
           c = c * (1 + 0.5f * Smooth(0.028f, 0.0f, d) * 0.4f);
           h = 0.85f - 6.0f * std::max(0.0f, d - 0.02f);
           float rivetU = std::fmod(u * 12, 1.0f) - 0.5f;
-          float r = std::sqrt(rivetU * rivetU * (static_cast<float>(width) / 12) * (static_cast<float>(width) / 12) / 100 +
-                              (d * height / 10) * (d * height / 10));
+          float r =
+              std::sqrt(rivetU * rivetU * (static_cast<float>(width) / 12) * (static_cast<float>(width) / 12) / 100 +
+                        (d * height / 10) * (d * height / 10));
           if (r < 0.7f) {
             c = Vec3{0.35f, 0.32f, 0.3f} * (1.2f - r);
             h = 1.0f - 0.2f * r;

@@ -13,13 +13,13 @@ struct Surface {
   float gloss = 0.3f;
 };
 
-Surface RockStrata(int size);     // canyon and cliff faces: horizontal layers, vertical cracks
-Surface Ground(int size);         // ash, gravel and scattered stones on the plateaus
-Surface RoadStones(int size);     // worn flagstones of the road
-Surface WallBlocks(int size);     // ashlar of the fortress wall
-Surface BridgeBlocks(int size);   // the bridge's masonry, warmer and rougher
-Surface Lava(int size);           // glowing molten rock with dark crust plates
+Surface RockStrata(int size);             // canyon and cliff faces: horizontal layers, vertical cracks
+Surface Ground(int size);                 // ash, gravel and scattered stones on the plateaus
+Surface RoadStones(int size);             // worn flagstones of the road
+Surface WallBlocks(int size);             // ashlar of the fortress wall
+Surface BridgeBlocks(int size);           // the bridge's masonry, warmer and rougher
+Surface Lava(int size);                   // glowing molten rock with dark crust plates
 Surface GateWood(int width, int height);  // one gate leaf: planks, iron bands, studs
-Surface Iron(int size);           // worn dark iron for the braziers
+Surface Iron(int size);                   // worn dark iron for the braziers
 
 }  // namespace skv::content::world

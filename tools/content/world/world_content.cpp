@@ -68,7 +68,7 @@ WorldContent BuildWorldContent() {
   };
   std::vector<Bake> bakes;
   std::vector<Model> geometry = BuildMapGeometry();
-  const char* maps[] = {"lm_road.jpg", "lm_bottom.jpg", "lm_center.jpg", "lm_rocks.jpg",
+  const char* maps[] = {"lm_road.jpg",      "lm_bottom.jpg",     "lm_center.jpg",   "lm_rocks.jpg",
                         "lm_wall_left.jpg", "lm_wall_right.jpg", "lm_rock_back.jpg"};
   const int sizes[] = {512, 128, 512, 1024, 512, 512, 1024};
   for (size_t i = 0; i < geometry.size(); ++i) {

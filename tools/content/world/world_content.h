@@ -25,9 +25,10 @@ struct Placement {
 };
 
 struct WorldContent {
-  std::vector<Model> mapMeshes;  // Road, Bottom, center, Rocks, Wall_Left, Wall_Right, rock_back, Road_Bump, center_bump
+  std::vector<Model>
+      mapMeshes;  // Road, Bottom, center, Rocks, Wall_Left, Wall_Right, rock_back, Road_Bump, center_bump
   std::vector<Placement> placements;
-  std::vector<Model> gates;      // Gates_left, Gates_right, Gates_left_Bump, Gates_right_Bump
+  std::vector<Model> gates;  // Gates_left, Gates_right, Gates_left_Bump, Gates_right_Bump
   std::vector<NamedImage> textures;
 };
 

@@ -28,8 +28,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 void WriteFile(const fs::path& p, const Bytes& data) {
   fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                           std::streamsize(data.size()));
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
 Bytes ReadFile(const fs::path& p) {
@@ -72,12 +71,14 @@ std::vector<RarPackEntry> Corpus() {
       {"art\\empty.bin", {}, false},
       {"art\\sound\\stereo.raw", AudioBytes(40000, 2, 23), false},
       {"art\\sound\\mono.raw", AudioBytes(30000, 1, 24), false},
-      {"big.txt", [] {
+      {"big.txt",
+       [] {
          auto v = TextBytes(1300000, 25);
          auto n = NoiseBytes(200000, 26);
          std::copy(n.begin(), n.end(), v.begin() + 500000);
          return v;
-       }(), false},
+       }(),
+       false},
   };
   for (int i = 0; i < 30; ++i)
     e.push_back({"small\\s" + std::to_string(i) + ".txt", TextBytes(40 + 13 * i, 30 + i % 4), false});
@@ -113,8 +114,8 @@ TEST_P(Readers, OurReaderExtractsEveryEntry) {
   ASSERT_TRUE(ExtractEveryEntry(
       archive.data(), archive.size(), nullptr,
       [&](const RarExtractedEntry& x) {
-        auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](const RarPackEntry& e) { return e.name == x.info.name; });
+        auto it =
+            std::find_if(entries.begin(), entries.end(), [&](const RarPackEntry& e) { return e.name == x.info.name; });
         EXPECT_NE(it, entries.end()) << x.info.name;
         EXPECT_EQ(x.problem, "") << x.info.name;
         if (it != entries.end()) {
@@ -181,7 +182,9 @@ TEST(Rar2Command, PacksAndExtractsATree) {
   WriteFile(src / "Meshes" / "fire.EMD", NoiseBytes(3000, 41));
   const std::string rar2 = RAR2_PATH;
   const fs::path archive = dir.path() / "t.rar";
-  ASSERT_EQ(RunQuiet(rar2 + " pack '" + archive.string() + "' '" + src.string() + "' --base '" + src.string() + "' --solid"), 0);
+  ASSERT_EQ(
+      RunQuiet(rar2 + " pack '" + archive.string() + "' '" + src.string() + "' --base '" + src.string() + "' --solid"),
+      0);
   ASSERT_EQ(RunQuiet(rar2 + " list '" + archive.string() + "'"), 0);
   const fs::path out = dir.path() / "out";
   ASSERT_EQ(RunQuiet(rar2 + " extract-all '" + archive.string() + "' '" + out.string() + "'"), 0);
@@ -210,9 +213,7 @@ TEST(Rar2Command, ExtractAllGivesCaseTwinsTheirOwnBytes) {
     options.solid = solid;
     WriteFile(dir.path() / "t.rar", PackRarArchive(entries, options));
     const fs::path out = dir.path() / (solid ? "solid" : "plain");
-    ASSERT_EQ(Status(std::string(RAR2_PATH) + " extract-all " + Quote(dir.path() / "t.rar") + " " +
-                     Quote(out)),
-              0);
+    ASSERT_EQ(Status(std::string(RAR2_PATH) + " extract-all " + Quote(dir.path() / "t.rar") + " " + Quote(out)), 0);
     EXPECT_TRUE(ReadFile(out / "A.txt") == entries[0].data);
     EXPECT_TRUE(ReadFile(out / "a.txt") == entries[1].data);
   }
@@ -237,15 +238,12 @@ TEST(Rar2Command, FailedWritesAreReportedAndLeaveNothingHalfWritten) {
     std::string command;
   } cases[] = {
       {"extract to /dev/full", rar2 + " extract " + Quote(archive) + " big.bin -o /dev/full"},
-      {"extract-all onto /dev/full",
-       rar2 + " extract-all " + Quote(archive) + " " + Quote(dir.path() / "full")},
+      {"extract-all onto /dev/full", rar2 + " extract-all " + Quote(archive) + " " + Quote(dir.path() / "full")},
       {"pack to /dev/full", rar2 + " pack /dev/full " + Quote(dir.path() / "src")},
       {"pack over an archive, too large",
-       "bash -c \"" + limited + " pack " + Quote(archive) + " " + Quote(dir.path() / "src") +
-           " --store\""},
+       "bash -c \"" + limited + " pack " + Quote(archive) + " " + Quote(dir.path() / "src") + " --store\""},
       {"extract, too large",
-       "bash -c \"" + limited + " extract " + Quote(archive) + " big.bin -o " +
-           Quote(dir.path() / "out.bin") + "\""},
+       "bash -c \"" + limited + " extract " + Quote(archive) + " big.bin -o " + Quote(dir.path() / "out.bin") + "\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -260,8 +258,7 @@ TEST(Rar2Command, FailedWritesAreReportedAndLeaveNothingHalfWritten) {
 TEST(Rar2Command, TestChecksEveryEntryAndWritesNothing) {
   TempDir dir;
   const std::string rar2 = RAR2_PATH;
-  Bytes archive = PackRarArchive({{"one.txt", TextBytes(5000, 63), false},
-                                  {"two.txt", TextBytes(5000, 64), false}},
+  Bytes archive = PackRarArchive({{"one.txt", TextBytes(5000, 63), false}, {"two.txt", TextBytes(5000, 64), false}},
                                  {.solid = true});
   WriteFile(dir.path() / "good.rar", archive);
   archive[archive.size() - 40] ^= 0x10;  // inside the last entry's data
@@ -283,8 +280,7 @@ TEST(Rar2Command, PackNamesFoldersFromTheirParentOrTheBase) {
     std::vector<std::string> names;
   } cases[] = {
       {Quote(dir.path() / "art"), {"art", "art\\notes.txt", "art\\sound", "art\\sound\\drum.raw"}},
-      {Quote(dir.path() / "art/") + " --base " + Quote(dir.path() / "art"),
-       {"notes.txt", "sound", "sound\\drum.raw"}},
+      {Quote(dir.path() / "art/") + " --base " + Quote(dir.path() / "art"), {"notes.txt", "sound", "sound\\drum.raw"}},
       {Quote(dir.path() / "art" / "notes.txt"), {"notes.txt"}},
   };
   for (const auto& c : cases) {
@@ -305,8 +301,8 @@ TEST(Rar2Command, PackNamesFoldersFromTheirParentOrTheBase) {
   char buf[512];
   while (std::size_t n = std::fread(buf, 1, sizeof buf, help)) text.append(buf, n);
   EXPECT_EQ(pclose(help), 0);
-  for (const char* option : {"--base", "--store", "--solid", "--multimedia", "--channels", "-m1",
-                             "-m5", "-p PASSWORD", "-o FILE", "rar2 test"})
+  for (const char* option : {"--base", "--store", "--solid", "--multimedia", "--channels", "-m1", "-m5", "-p PASSWORD",
+                             "-o FILE", "rar2 test"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

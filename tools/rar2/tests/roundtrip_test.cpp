@@ -10,8 +10,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Extract(const std::vector<std::uint8_t>& archiveBytes,
-                                  const std::string& name, bool& ok) {
+std::vector<std::uint8_t> Extract(const std::vector<std::uint8_t>& archiveBytes, const std::string& name, bool& ok) {
   MediaArchive archive;
   OpenMediaMemory(&archive, archiveBytes.data(), std::uint32_t(archiveBytes.size()));
   std::uint8_t* data = nullptr;
@@ -50,7 +49,8 @@ std::vector<Input> Inputs() {
       {"text", TextBytes(200000, 1)},
       {"random", NoiseBytes(100000, 2)},
       {"long runs", RunBytes(300000)},
-      {"over 1 MiB", [] {
+      {"over 1 MiB",
+       [] {
          auto v = TextBytes(1600000, 3);
          auto noise = NoiseBytes(300000, 4);
          std::copy(noise.begin(), noise.end(), v.begin() + 700000);
@@ -86,11 +86,10 @@ TEST_P(PackModes, AllInputsInOneArchiveWithDirectories) {
   ExpectRoundTrip(entries, GetParam().options);
 }
 
-INSTANTIATE_TEST_SUITE_P(Packer, PackModes, ::testing::ValuesIn(kModes),
-                         [](const auto& info) {
-                           std::string s = info.param.label;
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Packer, PackModes, ::testing::ValuesIn(kModes), [](const auto& info) {
+  std::string s = info.param.label;
+  return s;
+});
 
 TEST(PackAudio, StereoSixteenBitInEveryChannelCount) {
   auto audio = AudioBytes(60000, 2, 5);
@@ -117,9 +116,10 @@ TEST(PackAudio, SolidMixOfAudioAndTextSwitchesModes) {
   RarPackOptions options;
   options.solid = true;
   options.multimedia = true;
-  std::vector<RarPackEntry> entries = {
-      {"a.raw", AudioBytes(30000, 2, 7), false}, {"b.txt", TextBytes(50000, 8), false},
-      {"c.raw", AudioBytes(30001, 1, 9), false}, {"d.txt", TextBytes(50000, 8), false}};
+  std::vector<RarPackEntry> entries = {{"a.raw", AudioBytes(30000, 2, 7), false},
+                                       {"b.txt", TextBytes(50000, 8), false},
+                                       {"c.raw", AudioBytes(30001, 1, 9), false},
+                                       {"d.txt", TextBytes(50000, 8), false}};
   ExpectRoundTrip(entries, options);
 }
 

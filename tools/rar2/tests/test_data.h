@@ -15,8 +15,8 @@ inline std::vector<std::uint8_t> NoiseBytes(std::size_t n, std::uint32_t seed) {
 }
 
 inline std::vector<std::uint8_t> TextBytes(std::size_t n, std::uint32_t seed) {
-  static const char* kWords[] = {"orc", "gate", "lava", "bridge", "troll", "banner", "drum",
-                                 "march", "the", "of", "and", "siege", "tower", "fire", "\n"};
+  static const char* kWords[] = {"orc", "gate", "lava", "bridge", "troll", "banner", "drum", "march",
+                                 "the", "of",   "and",  "siege",  "tower", "fire",   "\n"};
   std::string s;
   while (s.size() < n) {
     seed = seed * 1664525u + 1013904223u;
@@ -41,8 +41,8 @@ inline std::vector<std::uint8_t> AudioBytes(std::size_t frames, int channels, st
     for (int c = 0; c < channels; ++c) {
       seed = seed * 1664525u + 1013904223u;
       double t = double(f) / 44100.0;
-      int s = int(9000 * std::sin(2 * 3.14159265 * (220.0 + 110 * c) * t) +
-                  3000 * std::sin(2 * 3.14159265 * 3.3 * t) + int(seed >> 28) - 8);
+      int s = int(9000 * std::sin(2 * 3.14159265 * (220.0 + 110 * c) * t) + 3000 * std::sin(2 * 3.14159265 * 3.3 * t) +
+                  int(seed >> 28) - 8);
       v.push_back(std::uint8_t(s & 0xFF));
       v.push_back(std::uint8_t((s >> 8) & 0xFF));
     }

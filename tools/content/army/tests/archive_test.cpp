@@ -59,7 +59,8 @@ TEST(ArmyArchive, EveryArmyNameExtractsWithUnar) {
   if (std::system("command -v unar > /dev/null 2>&1") != 0) GTEST_SKIP() << "unar is not installed";
   fs::path out = fs::temp_directory_path() / "skv_army_unar";
   fs::remove_all(out);
-  std::string cmd = "unar -q -o '" + out.string() + "' '" + (fs::path(SKV_CONTENT_DIR) / "media.rar").string() + "' > /dev/null";
+  std::string cmd =
+      "unar -q -o '" + out.string() + "' '" + (fs::path(SKV_CONTENT_DIR) / "media.rar").string() + "' > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (std::string name : ArmyNames()) {
     for (char& c : name)

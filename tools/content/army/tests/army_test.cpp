@@ -35,7 +35,8 @@ uint32_t EmdBoneCount(const std::vector<uint8_t>& b) {
   uint32_t materials = U32(b, 6) & 0xFFFF;
   for (uint32_t m = 0; m < materials; ++m) {
     at += 10 * 4 + 8;
-    for (int name = 0; name < 2; ++name) at = static_cast<size_t>(std::find(b.begin() + static_cast<long>(at), b.end(), 0) - b.begin()) + 1;
+    for (int name = 0; name < 2; ++name)
+      at = static_cast<size_t>(std::find(b.begin() + static_cast<long>(at), b.end(), 0) - b.begin()) + 1;
   }
   return U32(b, at);
 }
@@ -63,14 +64,16 @@ TEST(Army, EveryClipHasOneKeyBlockPerBoneAtTheStatedTimes) {
         uint32_t count = U32(esa, at);
         at += 4;
         ASSERT_EQ(count, want.size()) << "bone " << b;
-        for (size_t k = 0; k < count; ++k) EXPECT_EQ(static_cast<int32_t>(U32(esa, at + k * (kind == 0 ? 16 : 20))), want[k]);
+        for (size_t k = 0; k < count; ++k)
+          EXPECT_EQ(static_cast<int32_t>(U32(esa, at + k * (kind == 0 ? 16 : 20))), want[k]);
         at += count * (kind == 0 ? 16 : 20);
       }
     }
     EXPECT_EQ(at, esa.size()) << "nothing may follow the last key block";
   }
   std::vector<int> lengths;
-  for (const Rig* r : {&Built().orcs[0], &Built().flag, &Built().troll, &Built().drums, &Built().beast}) lengths.push_back(r->clip.length);
+  for (const Rig* r : {&Built().orcs[0], &Built().flag, &Built().troll, &Built().drums, &Built().beast})
+    lengths.push_back(r->clip.length);
   EXPECT_EQ(lengths, (std::vector<int>{1000, 1000, 1000, 833, 1333}));
 }
 
@@ -127,12 +130,14 @@ TEST(Army, ModelsHaveTheirSceneHeights) {
     const Model* model;
     float height;
   };
-  std::vector<Case> cases = {{&a.flag.model, 153.3f},   {&a.tower.model, 178.5f}, {&a.troll.model, 49.2f},
-                             {&a.beast.model, 69.1f},   {&a.wagon.model, 158.93f}, {&a.ballista.model, 158.93f},
-                             {&a.drums.model, 45.1f},   {&a.wheel.model, 21.05f}};
+  std::vector<Case> cases = {{&a.flag.model, 153.3f}, {&a.tower.model, 178.5f},  {&a.troll.model, 49.2f},
+                             {&a.beast.model, 69.1f}, {&a.wagon.model, 158.93f}, {&a.ballista.model, 158.93f},
+                             {&a.drums.model, 45.1f}, {&a.wheel.model, 21.05f}};
   for (const Rig& o : a.orcs) cases.push_back({&o.model, 45.3f});
-  for (int s = 0; s < skv::content::army::kShields; ++s) cases.push_back({&a.shields[static_cast<size_t>(s)].rig.model, skv::content::army::kShieldHeights[s]});
-  for (int w = 0; w < skv::content::army::kWeapons; ++w) cases.push_back({&a.weapons[static_cast<size_t>(w)].rig.model, skv::content::army::kWeaponHeights[w]});
+  for (int s = 0; s < skv::content::army::kShields; ++s)
+    cases.push_back({&a.shields[static_cast<size_t>(s)].rig.model, skv::content::army::kShieldHeights[s]});
+  for (int w = 0; w < skv::content::army::kWeapons; ++w)
+    cases.push_back({&a.weapons[static_cast<size_t>(w)].rig.model, skv::content::army::kWeaponHeights[w]});
   for (const Case& c : cases) {
     Vec3 lo, hi;
     c.model->Bounds(lo, hi);
@@ -148,8 +153,10 @@ TEST(Army, EquipmentStaysInTheHandsThroughTheClip) {
   ASSERT_EQ(OrcsBytes(a.fits).size(), 15872u);
   ArmyRoster roster = LoadRoster(a);
   std::vector<std::unique_ptr<EmdMesh>> shields, weapons;
-  for (int s = 0; s < skv::content::army::kShields; ++s) shields.push_back(LoadForScene(a.shields[static_cast<size_t>(s)].rig, skv::content::army::kShieldHeights[s]));
-  for (int w = 0; w < skv::content::army::kWeapons; ++w) weapons.push_back(LoadForScene(a.weapons[static_cast<size_t>(w)].rig, skv::content::army::kWeaponHeights[w]));
+  for (int s = 0; s < skv::content::army::kShields; ++s)
+    shields.push_back(LoadForScene(a.shields[static_cast<size_t>(s)].rig, skv::content::army::kShieldHeights[s]));
+  for (int w = 0; w < skv::content::army::kWeapons; ++w)
+    weapons.push_back(LoadForScene(a.weapons[static_cast<size_t>(w)].rig, skv::content::army::kWeaponHeights[w]));
   for (int k = 0; k < 8; ++k) {
     const Rig& rig = a.orcs[static_cast<size_t>(k)];
     const OrcKindFits& fits = roster.kinds[k];
