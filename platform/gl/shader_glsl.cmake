@@ -13,10 +13,7 @@ endif()
 
 # Tests: translation of every shipped shader and of each instruction family, run on Mesa through
 # EGL's surfaceless platform (no display needed), and refusal of streams that do not translate.
-if(NOT TARGET PkgConfig::SKV_EPOXY)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(SKV_EPOXY REQUIRED IMPORTED_TARGET epoxy)
-endif()
+# libepoxy is found once, by platform/gl/CMakeLists.txt, before this file is included.
 skv_add_test(shader_glsl_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/shader_glsl_test_gl.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/shader_glsl_shipped_test.cpp
