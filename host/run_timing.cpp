@@ -4,6 +4,7 @@
 
 #if !defined(_WIN32)
 #include <chrono>
+#include <ctime>
 #endif
 
 namespace {
@@ -30,6 +31,15 @@ double CounterMs(std::int64_t delta) {
   QueryPerformanceFrequency(&f);
   return static_cast<double>(delta) * 1000.0 / static_cast<double>(f.QuadPart);
 }
+
+double ProcessCpuMs() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
 #else
 // Natively the start is the moment static initialisation ran, a few milliseconds after exec.
 const auto kProcessStart = std::chrono::steady_clock::now();
@@ -42,6 +52,12 @@ std::int64_t Counter() { return std::chrono::steady_clock::now().time_since_epoc
 
 double CounterMs(std::int64_t delta) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::duration(delta)).count();
+}
+
+double ProcessCpuMs() {
+  timespec t{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0.0;
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 #endif
 
@@ -58,6 +74,7 @@ void RunTiming::MarkPresent(bool inFrameLoop) {
 
 void RunTiming::BeginFrame() {
   frameStart_ = Counter();
+  if (frames_ == 0) loopCpuStartMs_ = ProcessCpuMs();
   if (previousFrameStart_ != 0) {
     intervalMsTotal_ += CounterMs(frameStart_ - previousFrameStart_);
     ++intervals_;
@@ -82,6 +99,7 @@ void RunTiming::EndFrame() {
   workMsTotal_ += ms;
   if (ms > workMsMax_) workMsMax_ = ms;
   ++frames_;
+  loopCpuMs_ = ProcessCpuMs() - loopCpuStartMs_;
 }
 
 void RunTiming::Report(std::FILE* out) const {
@@ -94,6 +112,7 @@ void RunTiming::Report(std::FILE* out) const {
   if (frames_ > 0) {
     std::fprintf(out, "frame_work_mean_ms %.3f\n", workMsTotal_ / static_cast<double>(frames_));
     std::fprintf(out, "frame_work_max_ms %.3f\n", workMsMax_);
+    std::fprintf(out, "frame_cpu_mean_ms %.3f\n", loopCpuMs_ / static_cast<double>(frames_));
   }
   if (phasedFrames_ > 0) {
     const double n = static_cast<double>(phasedFrames_);

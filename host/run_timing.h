@@ -38,6 +38,11 @@ class RunTiming {
   double workMsMax_ = 0.0;
   double intervalMsTotal_ = 0.0;
   std::uint64_t intervals_ = 0;
+  // CPU time of every thread of the process (the software rasteriser's included) from the first
+  // frame's start to the last one's end: on a machine shared with other work a steadier measure of
+  // what a frame costs than its wall time.
+  double loopCpuStartMs_ = 0.0;
+  double loopCpuMs_ = 0.0;
   std::uint64_t lostPasses_ = 0;
   std::uint64_t resets_ = 0;
 };
