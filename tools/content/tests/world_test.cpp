@@ -1,6 +1,7 @@
 // Checks of the world's geometry and camera tracks, without building any files: every track has
 // segments and stays out of the rock, the road starts in the gate passage with a long first
-// segment, the map's placements keep every mesh in world units, the gates fit the swing, and the
+// segment, the map's placements keep every mesh in world units, the simplified rock stays under
+// the road, closed along the rims and whole where it shows, the gates fit the swing, and the
 // camera flights keep the braziers at a distance.
 #include <gtest/gtest.h>
 
@@ -158,6 +159,44 @@ TEST(World, SimplifiedRimsStayClosed) {
     EXPECT_EQ(count, 2) << "open rim edge at z " << std::get<2>(edge.first) << " to " << std::get<2>(edge.second);
   }
   EXPECT_GT(rimEdges, 10);
+}
+
+// What lies inside the wall's block is left out of the rock; everywhere a camera can see the
+// ground (in front of the wall, in the gateway beside the road, past the wall's ends) it is still
+// there, without holes.
+TEST(World, GroundIsWholeWhereItShows) {
+  std::vector<Model> models = world::BuildMapGeometry();
+  auto rocks = std::find_if(models.begin(), models.end(), [](const Model& m) { return m.name == "Rocks"; });
+  ASSERT_NE(rocks, models.end());
+  auto covered = [&](float x, float z) {
+    for (const Object& o : rocks->objects)
+      for (const FaceGroup& g : o.groups)
+        for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+          const Vec3 a = o.vertices[g.indices[i]].position, b = o.vertices[g.indices[i + 1]].position,
+                     c = o.vertices[g.indices[i + 2]].position;
+          const float d = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+          if (std::fabs(d) < 1e-6f) continue;
+          const float u = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / d;
+          const float v = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / d;
+          if (u >= -1e-4f && v >= -1e-4f && u + v <= 1 + 1e-4f) return true;
+        }
+    return false;
+  };
+  int checked = 0, gone = 0;
+  for (float x = -790; x < 990; x += 37)
+    for (float z = -1290; z < 1140; z += 41) {
+      const bool canyon = x > world::RimWest(z) - 5 && x < world::RimEast(z) + 5;
+      const bool inWall = x < world::kWallFrontX && z > world::kWallMinZ && z < world::kWallMaxZ;
+      const bool gateway = x > world::kWallBackX && z > world::kOpeningMinZ && z < world::kOpeningMaxZ;
+      if (canyon || (inWall && !gateway)) {
+        gone += inWall && !covered(x, z);
+        continue;
+      }
+      ++checked;
+      EXPECT_TRUE(covered(x, z)) << "no ground at " << x << ", " << z;
+    }
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(gone, 50) << "the ground inside the wall's block is left out";
 }
 
 TEST(World, GateLeavesMeetAndSwingFree) {

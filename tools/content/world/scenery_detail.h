@@ -1,7 +1,8 @@
 // The map's rock as the saver draws it: the canyon, plateaus, boulders, tunnel massif, backdrop
 // and lava floor are built as dense grids, their light maps baked from those grids, and then they
-// become fewer, larger triangles: flat ground and smooth rock lose most of their vertices, the
-// small relief lives on only in the light map. The road, bridge and walls keep every triangle.
+// become fewer, larger triangles: what lies hidden inside the fortress wall's block goes, flat
+// ground and smooth rock lose most of their vertices, and the small relief lives on only in the
+// light map. The road, bridge and walls keep every triangle.
 #pragma once
 
 #include <vector>
