@@ -419,13 +419,14 @@ bool Scene::RenderShadowMask(IDirect3DDevice8* d) {
   ForEachPlacedTroopModel(silhouette);
 
   // Fade the mask out towards the far end of the road: mask * quad alpha + quad * (1 - alpha).
+  // Where the quad is opaque (x up to 0) that leaves the mask as it is: only its fading part is drawn.
   Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
   d->SetTexture(0, nullptr);
   services.pool->SetStream(0, maskEdgeSlot);
-  d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 4);
+  d->DrawPrimitive(D3DPT_TRIANGLELIST, kRoadQuadFadeFirstVertex, kRoadQuadFadeTriangles);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
   d->SetRenderTarget(savedTarget, savedDepth);

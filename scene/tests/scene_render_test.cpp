@@ -143,7 +143,9 @@ TEST_F(SceneRenderTest, ArmyShadowIsDrawnIntoTheMaskAndLaidOverTheRoad) {
   }
   EXPECT_GT(silhouettes, 0);
   ASSERT_NE(edge, nullptr);
-  EXPECT_EQ(edge->primitiveCount, 4u);
+  // Only the fading part: where the quad is opaque the blend leaves the mask as it was.
+  EXPECT_EQ(edge->startVertex, static_cast<UINT>(kRoadQuadFadeFirstVertex));
+  EXPECT_EQ(edge->primitiveCount, static_cast<UINT>(kRoadQuadFadeTriangles));
   EXPECT_EQ(edge->state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
   EXPECT_EQ(edge->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
   EXPECT_EQ(edge->state.textures[0], nullptr);
