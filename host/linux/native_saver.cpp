@@ -124,6 +124,8 @@ bool NativeSaver::CreateDevice() {
   log_.Write("Create D3D_Device Complete");
 
   scene_.useAdvLight = useAdvLight_;
+  if (!options_.recording.skipPasses.empty())
+    ParseRenderPassList(options_.recording.skipPasses.c_str(), scene_.passes.skipped);
   scene_.RestoreDeviceObjects(device_);
   ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { PresentFrame(); });
   return true;

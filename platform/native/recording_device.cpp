@@ -518,7 +518,12 @@ HRESULT RecordingDevice::SetRenderTarget(IDirect3DSurface8* pRenderTarget, IDire
     const HRESULT hr = failSetRenderTarget(pRenderTarget);
     if (FAILED(hr)) return hr;
   }
-  if (pRenderTarget) Rebind(state_.renderTarget, pRenderTarget);
+  if (pRenderTarget) {
+    Rebind(state_.renderTarget, pRenderTarget);
+    // As Direct3D does: a new target gets a viewport over all of it.
+    D3DSURFACE_DESC desc{};
+    if (SUCCEEDED(pRenderTarget->GetDesc(&desc))) state_.viewport = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
+  }
   Rebind(state_.depthStencil, pNewZStencil);
   return D3D_OK;
 }
