@@ -183,6 +183,7 @@ void NativeSaver::FrameStep() {
   scene_.FrameMove(device_, elapsed);
   timing_.MarkFrameMoved();
   sceneTimeMs_ += elapsed;
+  device_->BeginScene();  // the frame's one scene: the world, then the overlay
   scene_.Render(device_);
   DrawOverlay(device_, overlay_, gTextureTable, gVertexBufferPool, settings_, framesPerSecond_,
               OverlayClockText().c_str());

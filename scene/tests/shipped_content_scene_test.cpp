@@ -86,6 +86,7 @@ TEST_F(ShippedContentScene, BothBraziersBurnInTheOpeningView) {
   Step();
   ASSERT_FALSE(GatesOpen(scene->gates));
   device->ClearRecord();
+  device->BeginScene();
   scene->Render(device.Get());
   device->EndScene();
   IDirect3DBaseTexture8* frame = textures->Texture(scene->fireFrames[scene->fire.frame].index);

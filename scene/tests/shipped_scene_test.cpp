@@ -110,6 +110,7 @@ TEST_F(ShippedSceneTest, ArmyMarchesAnimatedAndBumpLitAndBothFiresBurn) {
   scene->SetView(device.Get(), D3DXVECTOR3(-340.0f, 246.0f, -160.0f));
   scene->crossFade.timing.alpha = 0.0f;
   device->ClearRecord();
+  device->BeginScene();
   scene->Render(device.Get());
   device->EndScene();
 
