@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/emd_mesh.h"
+#include "model/logic/emd_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  EmdMesh mesh;
+  EmdModel mesh;
   mesh.boneCount = data[0] % 48;
   mesh.bones.resize(static_cast<std::size_t>(mesh.boneCount));
   void* block = std::malloc(size);

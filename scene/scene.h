@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "model/camera_tracks.h"
+#include "model/logic/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "model/scene_map.h"
 #include "report/reporter.h"

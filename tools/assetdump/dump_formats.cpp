@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "formats/byte_reader.h"
-#include "model/camera_tracks.h"
-#include "model/emd_mesh.h"
+#include "model/logic/camera_tracks.h"
+#include "model/logic/emd_model.h"
 #include "model/scene_map.h"
 #include "tools/assetlib/asset_writers.h"
 
@@ -18,7 +18,7 @@ const char* OrNone(const char* s) { return s[0] ? s : "(none)"; }
 }  // namespace
 
 bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
-  auto mesh = std::make_unique<EmdMesh>();
+  auto mesh = std::make_unique<EmdModel>();
   EmdParseError error;
   if (FAILED(ParseEmd(data, size, *mesh, &error))) {
     std::fprintf(err, "EMD: %s (at byte %zu)\n", error.what, error.offset);
@@ -32,7 +32,7 @@ bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
     const D3DCOLORVALUE& d = m.material.Diffuse;
     std::fprintf(
         out, "  material %zu: colour map %s, second map %s, wrap %s/%s, ambient (%g, %g, %g), diffuse (%g, %g, %g)\n",
-        i, OrNone(m.colourMap.folder), OrNone(m.secondMap.folder), m.wrapU ? "repeat" : "mirror",
+        i, OrNone(m.colourMapFile), OrNone(m.secondMapFile), m.wrapU ? "repeat" : "mirror",
         m.wrapV ? "repeat" : "mirror", a.r, a.g, a.b, d.r, d.g, d.b);
   }
   for (std::size_t i = 0; i < mesh->bones.size(); ++i)
