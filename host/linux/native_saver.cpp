@@ -207,6 +207,7 @@ void NativeSaver::FrameStep() {
   timing_.MarkFrameMoved();
   sceneTimeMs_ += elapsed;
   if (passCounts_) passCounts_->BeginFrame();
+  device_->BeginScene();  // the frame's one scene: the world, then the overlay
   scene_.Render(device_);
   if (scene_.passes.Begin(RenderPass::Overlay)) {
     DrawOverlay(device_, overlay_, gTextureTable, gVertexBufferPool, settings_, framesPerSecond_,
