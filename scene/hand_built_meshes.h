@@ -19,6 +19,9 @@ void BuildLightShaftVertices(SceneVertex (&out)[kLightShaftVertices]);
 // The road rectangle x -530..140, z -200..-107 at y = 34: opaque up to x = 0, then fading to
 // `faded` at x = 140. The mask edge uses transparent white, the road shadow transparent black.
 void BuildRoadQuadVertices(SceneVertex (&out)[kRoadQuadVertices], DWORD faded);
+// The fading part (x 0..140): its two triangles start at this vertex.
+inline constexpr int kRoadQuadFadeFirstVertex = 6;
+inline constexpr int kRoadQuadFadeTriangles = 2;
 
 inline constexpr DWORD kMaskEdgeFaded = 0x00FFFFFF;
 inline constexpr DWORD kRoadShadowFaded = 0x00000000;

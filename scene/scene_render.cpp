@@ -117,7 +117,6 @@ void Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
 
 void Scene::Render(IDirect3DDevice8* d) {
   d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
-  d->BeginScene();
   DrawWorld(d);
   if (crossFade.timing.alpha != 0.0f && passes.Begin(RenderPass::CrossFade)) {
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -137,11 +136,12 @@ bool Scene::CaptureFrame(IDirect3DDevice8* d) {
   if (!passes.Begin(RenderPass::Capture)) return false;  // skipped: the cut is a plain one
   IDirect3DSurface8* savedTarget = nullptr;
   IDirect3DSurface8* savedDepth = nullptr;
+  D3DVIEWPORT8 savedViewport{};
   d->BeginScene();
-  const bool capturing = BeginCapture(crossFade, d, *services.textures, savedTarget, savedDepth);
+  const bool capturing = BeginCapture(crossFade, d, *services.textures, savedTarget, savedDepth, savedViewport);
   if (capturing) {
     DrawWorld(d);
-    EndCapture(d, savedTarget, savedDepth);
+    EndCapture(d, savedTarget, savedDepth, savedViewport);
   }
   d->EndScene();
   passes.End(RenderPass::Capture);
@@ -384,6 +384,8 @@ bool Scene::RenderShadowMask(IDirect3DDevice8* d) {
   IDirect3DSurface8* depth = textures.Surface(shadowDepth);
   IDirect3DSurface8* savedTarget = nullptr;
   IDirect3DSurface8* savedDepth = nullptr;
+  D3DVIEWPORT8 savedViewport{};
+  d->GetViewport(&savedViewport);
   d->GetRenderTarget(&savedTarget);
   d->GetDepthStencilSurface(&savedDepth);
   const bool set = savedTarget != nullptr && SUCCEEDED(d->SetRenderTarget(target, depth));
@@ -419,16 +421,19 @@ bool Scene::RenderShadowMask(IDirect3DDevice8* d) {
   ForEachPlacedTroopModel(silhouette);
 
   // Fade the mask out towards the far end of the road: mask * quad alpha + quad * (1 - alpha).
+  // Where the quad is opaque (x up to 0) that leaves the mask as it is: only its fading part is drawn.
   Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
   d->SetTexture(0, nullptr);
   services.pool->SetStream(0, maskEdgeSlot);
-  d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 4);
+  d->DrawPrimitive(D3DPT_TRIANGLELIST, kRoadQuadFadeFirstVertex, kRoadQuadFadeTriangles);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
+  // Setting a target resets the viewport to the whole target; the capture draws into a part of its own.
   d->SetRenderTarget(savedTarget, savedDepth);
+  d->SetViewport(&savedViewport);
   d->SetTransform(D3DTS_VIEW, &savedView);
   d->SetTransform(D3DTS_PROJECTION, &savedProjection);
   ExtractFrustumPlanes(d, frustum);

@@ -124,10 +124,13 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
         problem("option " + arg + " takes 24, 12, off or a start time HH:MM:SS, not \"" + value +
                 "\"; the default is kept");
       }
-    } else if (name == "frames" || name == "step" || name == "seed" || name == "capture" || name == "capture-every") {
+    } else if (name == "frames" || name == "step" || name == "seed" || name == "capture" || name == "capture-every" ||
+               name == "skip-passes") {
       if (takeValue()) recordingText += " --" + name + " " + Quoted(value);
     } else if (name == "timing") {
       recordingText += " --timing";
+    } else if (name == "pass-counts") {
+      o.passCounts = true;
     } else {
       problem("unknown option \"" + arg + "\"; ignored");
     }
@@ -162,6 +165,7 @@ const char* NativeUsage() {
          "            --music | --no-music  --volume 0-100  --gamma 10-200\n"
          "recordings: --frames N  --step MS  --seed N  --clock HH:MM:SS  --capture DIR\n"
          "            --capture-every K  --timing\n"
-         "diagnostics: --log FILE (the run's checkpoints)\n"
+         "diagnostics: --log FILE (the run's checkpoints)  --pass-counts (the GPU's counts per drawing pass)\n"
+         "            --skip-passes LIST (leave these drawing passes out: sky,scenery,...)\n"
          "Escape or closing the window ends it; so do SIGTERM, SIGINT and SIGHUP.\n";
 }

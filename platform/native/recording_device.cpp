@@ -518,7 +518,12 @@ HRESULT RecordingDevice::SetRenderTarget(IDirect3DSurface8* pRenderTarget, IDire
     const HRESULT hr = failSetRenderTarget(pRenderTarget);
     if (FAILED(hr)) return hr;
   }
-  if (pRenderTarget) Rebind(state_.renderTarget, pRenderTarget);
+  if (pRenderTarget) {
+    Rebind(state_.renderTarget, pRenderTarget);
+    // As Direct3D does: a new target gets a viewport over all of it.
+    D3DSURFACE_DESC desc{};
+    if (SUCCEEDED(pRenderTarget->GetDesc(&desc))) state_.viewport = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
+  }
   Rebind(state_.depthStencil, pNewZStencil);
   return D3D_OK;
 }
@@ -544,7 +549,10 @@ HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface8** ppZStencilSu
 
 HRESULT RecordingDevice::BeginScene() {
   Note("BeginScene");
-  if (insideScene_) return D3DERR_INVALIDCALL;
+  if (insideScene_) {
+    ++refusedSceneCalls_;
+    return D3DERR_INVALIDCALL;
+  }
   insideScene_ = true;
   ++beginScenes_;
   return D3D_OK;
@@ -552,7 +560,10 @@ HRESULT RecordingDevice::BeginScene() {
 
 HRESULT RecordingDevice::EndScene() {
   Note("EndScene");
-  if (!insideScene_) return D3DERR_INVALIDCALL;
+  if (!insideScene_) {
+    ++refusedSceneCalls_;
+    return D3DERR_INVALIDCALL;
+  }
   insideScene_ = false;
   ++endScenes_;
   return D3D_OK;

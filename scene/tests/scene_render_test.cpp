@@ -20,8 +20,7 @@ class SceneRenderTest : public SceneTest {
     scene->crossFade.timing.alpha = 0.0f;
     firstDraw = device->Draws().size();
     firstClear = device->Clears().size();
-    scene->Render(device.Get());
-    device->EndScene();
+    RenderFrame();
   }
   std::vector<const DrawCall*> FrameDraws() const {
     std::vector<const DrawCall*> out;
@@ -143,7 +142,9 @@ TEST_F(SceneRenderTest, ArmyShadowIsDrawnIntoTheMaskAndLaidOverTheRoad) {
   }
   EXPECT_GT(silhouettes, 0);
   ASSERT_NE(edge, nullptr);
-  EXPECT_EQ(edge->primitiveCount, 4u);
+  // Only the fading part: where the quad is opaque the blend leaves the mask as it was.
+  EXPECT_EQ(edge->startVertex, static_cast<UINT>(kRoadQuadFadeFirstVertex));
+  EXPECT_EQ(edge->primitiveCount, static_cast<UINT>(kRoadQuadFadeTriangles));
   EXPECT_EQ(edge->state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
   EXPECT_EQ(edge->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
   EXPECT_EQ(edge->state.textures[0], nullptr);
@@ -197,43 +198,77 @@ TEST_F(SceneRenderTest, PassesWithoutTheirTargetsAreSkipped) {
   }
 }
 
-TEST_F(SceneRenderTest, CrossFadeDarkensTheFrameThenAddsTheCapture) {
+TEST_F(SceneRenderTest, CrossFadeBlendsTheCaptureOverTheFrameInOneLayer) {
   Init();
   OpenGates();
   scene->crossFade.timing.alpha = 128.0f;
+  scene->crossFade.captureU = 0.75f;  // a capture drawn at 768 x 600
+  scene->crossFade.captureV = 600.0f / 1024.0f;
   const size_t first = device->Draws().size();
-  scene->Render(device.Get());
-  device->EndScene();
+  RenderFrame();
   std::vector<const DrawCall*> strips;
   for (size_t i = first; i < device->Draws().size(); ++i)
     if (device->Draws()[i].primitiveType == D3DPT_TRIANGLESTRIP) strips.push_back(&device->Draws()[i]);
-  ASSERT_EQ(strips.size(), 2u);
-  EXPECT_EQ(strips[0]->state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_ZERO));
-  EXPECT_EQ(strips[0]->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
-  EXPECT_EQ(strips[0]->state.textures[0], nullptr);
-  EXPECT_EQ(strips[0]->state.RenderState(D3DRS_ZENABLE), static_cast<DWORD>(FALSE));
-  EXPECT_EQ(strips[1]->state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
-  EXPECT_EQ(strips[1]->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_ONE));
-  EXPECT_EQ(strips[1]->state.RenderState(D3DRS_ALPHAREF), 0u);
-  EXPECT_EQ(strips[1]->state.RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(TRUE));
-  EXPECT_EQ(strips[1]->state.textures[0], textures->Texture(scene->crossFade.capture.index));
-  EXPECT_EQ(strips[1]->state.vertexShader, 0x144u);
+  ASSERT_EQ(strips.size(), 1u);
+  const DrawCall& fade = *strips[0];
+  // new * (1 - a) + old * a
+  EXPECT_EQ(fade.state.RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
+  EXPECT_EQ(fade.state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
+  EXPECT_EQ(fade.state.RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(TRUE));
+  EXPECT_EQ(fade.state.RenderState(D3DRS_ZENABLE), static_cast<DWORD>(FALSE));
+  EXPECT_EQ(fade.state.RenderState(D3DRS_ALPHAREF), 0u);
+  EXPECT_EQ(fade.state.textures[0], textures->Texture(scene->crossFade.capture.index));
+  // The weight is the diffuse alpha: the capture's own alpha channel must not enter it.
+  EXPECT_EQ(fade.state.StageState(0, D3DTSS_ALPHAOP), static_cast<DWORD>(D3DTOP_SELECTARG1));
+  EXPECT_EQ(fade.state.StageState(0, D3DTSS_ALPHAARG1), static_cast<DWORD>(D3DTA_DIFFUSE));
+  EXPECT_EQ(fade.state.vertexShader, 0x144u);
   EXPECT_EQ(device->State().RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
+  // The quad shows exactly the part of the texture the capture drew into, texel centres on pixels.
+  auto* quad = static_cast<skv::RecordingVertexBuffer*>(scene->crossFade.quad);
+  const auto* v = reinterpret_cast<const ScreenVertex*>(quad->Bytes().data());
+  const float half = 0.5f / 1024.0f;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(v[i].diffuse, 0x80FFFFFFu) << i;
+    EXPECT_FLOAT_EQ(v[i].u, v[i].x == 0.0f ? half : 0.75f + half) << i;
+    EXPECT_FLOAT_EQ(v[i].v, v[i].y == 0.0f ? half : 600.0f / 1024.0f + half) << i;
+  }
 }
 
-TEST_F(SceneRenderTest, CaptureDrawsTheWorldIntoTheCaptureTexture) {
+TEST_F(SceneRenderTest, CaptureDrawsTheWorldIntoTheCaptureTextureAtTheFramesSize) {
   Init();
   IDirect3DSurface8* backBuffer = device->State().renderTarget;
-  const size_t first = device->Draws().size();
-  const size_t firstClear = device->Clears().size();
-  scene->CaptureFrame(device.Get());
-  IDirect3DSurface8* capture = textures->SurfaceOf(scene->crossFade.capture.index);
-  ASSERT_GT(device->Draws().size(), first);
-  EXPECT_TRUE(IsSurface(device->Draws()[first].state.renderTarget, capture));
-  EXPECT_TRUE(device->Draws()[first].insideScene);
-  EXPECT_EQ(device->State().renderTarget, backBuffer);
-  ASSERT_GT(device->Clears().size(), firstClear);
-  EXPECT_EQ(device->Clears()[firstClear].flags, static_cast<DWORD>(D3DCLEAR_ZBUFFER));
+  struct Case {
+    DWORD width, height;  // the frame's viewport
+    DWORD captureWidth, captureHeight;
+  };
+  for (const Case c : {Case{640, 480, 640, 480}, Case{1024, 768, 1024, 768}, Case{1920, 1080, 1024, 1024}}) {
+    D3DVIEWPORT8 frame{0, 0, c.width, c.height, 0.0f, 1.0f};
+    device->SetViewport(&frame);
+    const size_t first = device->Draws().size();
+    const size_t firstClear = device->Clears().size();
+    ASSERT_TRUE(scene->CaptureFrame(device.Get()));
+    IDirect3DSurface8* capture = textures->SurfaceOf(scene->crossFade.capture.index);
+    ASSERT_GT(device->Draws().size(), first);
+    EXPECT_TRUE(device->Draws()[first].insideScene);
+    // Every draw into the capture, also those after the shadow mask's own target, at that size.
+    int drawsIntoCapture = 0;
+    for (size_t i = first; i < device->Draws().size(); ++i) {
+      const DrawCall& d = device->Draws()[i];
+      if (!IsSurface(d.state.renderTarget, capture)) continue;
+      ++drawsIntoCapture;
+      EXPECT_EQ(d.state.viewport.Width, c.captureWidth) << c.width << " draw " << i - first;
+      EXPECT_EQ(d.state.viewport.Height, c.captureHeight) << c.width << " draw " << i - first;
+    }
+    EXPECT_GT(drawsIntoCapture, 0);
+    EXPECT_FLOAT_EQ(scene->crossFade.captureU, static_cast<float>(c.captureWidth) / 1024.0f);
+    EXPECT_FLOAT_EQ(scene->crossFade.captureV, static_cast<float>(c.captureHeight) / 1024.0f);
+    // The frame's target and viewport are back afterwards.
+    EXPECT_EQ(device->State().renderTarget, backBuffer);
+    EXPECT_EQ(device->State().viewport.Width, c.width);
+    EXPECT_EQ(device->State().viewport.Height, c.height);
+    ASSERT_GT(device->Clears().size(), firstClear);
+    EXPECT_EQ(device->Clears()[firstClear].flags, static_cast<DWORD>(D3DCLEAR_ZBUFFER));
+  }
 }
 
 TEST_F(SceneRenderTest, NoLiveParticleDrawsNothingAndBindsNothing) {
