@@ -1,6 +1,8 @@
 #include "tools/content/core/mesh.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace skv::content {
 
@@ -126,6 +128,42 @@ UvFn ProjectZY(float scale) {
 }
 UvFn ProjectByParam(float scaleS, float scaleT) {
   return [=](float s, float t, Vec3) { return Vec2{s * scaleS, t * scaleT}; };
+}
+
+void SplitIntoTiles(Model& model, float tileSize) {
+  std::vector<Object> tiles;
+  for (const Object& o : model.objects) {
+    // Tile (column, row) -> its object; std::map keeps the tiles in a fixed order.
+    std::map<std::pair<long, long>, Object> byTile;
+    std::map<std::pair<long, long>, std::vector<uint32_t>> renumber;
+    for (const FaceGroup& g : o.groups)
+      for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+        const Vec3 centre = (o.vertices[g.indices[i]].position + o.vertices[g.indices[i + 1]].position +
+                             o.vertices[g.indices[i + 2]].position) /
+                            3.0f;
+        const std::pair<long, long> key{std::lround(std::floor(centre.x / tileSize)),
+                                        std::lround(std::floor(centre.z / tileSize))};
+        Object& tile = byTile[key];
+        std::vector<uint32_t>& index = renumber[key];
+        if (index.empty()) index.assign(o.vertices.size(), UINT32_MAX);
+        FaceGroup& out = tile.Group(g.material);
+        for (size_t k = 0; k < 3; ++k) {
+          const uint32_t v = g.indices[i + k];
+          if (index[v] == UINT32_MAX) {
+            index[v] = static_cast<uint32_t>(tile.vertices.size());
+            tile.vertices.push_back(o.vertices[v]);
+          }
+          out.indices.push_back(index[v]);
+        }
+      }
+    int n = 0;
+    for (auto& [key, tile] : byTile) {
+      tile.name = o.name + "." + std::to_string(n++);
+      tiles.push_back(std::move(tile));
+    }
+  }
+  model.objects = std::move(tiles);
+  model.patches.clear();
 }
 
 void TransformObject(Object& object, const std::function<Vec3(Vec3)>& fn, const std::function<Vec3(Vec3)>& normalFn) {

@@ -86,6 +86,12 @@ UvFn ProjectZY(float scale);
 // Picks the projection by the dominant axis of the surface normal at each vertex (tri-planar).
 UvFn ProjectByParam(float scaleS, float scaleT);  // u = s * scaleS, v = t * scaleT
 
+// Cuts every object into tiles of tileSize x tileSize world units seen from above (a triangle goes
+// to the tile of its centre), each tile an object of its own named "<object>.<n>", with the
+// vertices its triangles use. The saver culls objects by their boxes: of a large surface, only the
+// tiles in view are drawn. Drops the patches, whose vertex ranges no longer hold.
+void SplitIntoTiles(Model& model, float tileSize);
+
 // Transforms every vertex of an object (positions by `fn`, normals recomputed by the caller if
 // needed).
 void TransformObject(Object& object, const std::function<Vec3(Vec3)>& fn, const std::function<Vec3(Vec3)>& normalFn);

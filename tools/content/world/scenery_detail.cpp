@@ -64,6 +64,9 @@ constexpr Budget kBudgets[] = {
     {"Bottom", 2.0f, false, nullptr},
 };
 
+// Tiles of the rock that the saver culls one by one: a few dozen draws in all.
+constexpr float kTileSize = 600.0f;
+
 void DropHiddenTriangles(Model& m, bool (*hidden)(Vec3)) {
   for (Object& o : m.objects)
     for (FaceGroup& g : o.groups) {
@@ -88,6 +91,8 @@ void SimplifyScenery(std::vector<Model>& meshes) {
       std::vector<int> objects;
       for (size_t o = 0; o < m.objects.size(); ++o) objects.push_back(static_cast<int>(o));
       SimplifyObjects(m, objects, b.maxError, b.stretchRoadSide ? ErrorSpace(RoadSideStretched) : ErrorSpace());
+      // Each piece spans the whole map; in tiles, the ones out of view are not drawn.
+      SplitIntoTiles(m, kTileSize);
     }
 }
 

@@ -2,7 +2,8 @@
 // and lava floor are built as dense grids, their light maps baked from those grids, and then they
 // become fewer, larger triangles: what lies hidden inside the fortress wall's block goes, flat
 // ground and smooth rock lose most of their vertices, and the small relief lives on only in the
-// light map. The road, bridge and walls keep every triangle.
+// light map; last, the rock is cut into tiles that the saver culls one by one. The road, bridge
+// and walls keep every triangle.
 #pragma once
 
 #include <vector>
