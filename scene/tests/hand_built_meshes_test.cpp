@@ -66,11 +66,15 @@ TEST(HandBuiltMeshes, RoadQuadsFadeOutPastTheBridgeEnd) {
       EXPECT_NEAR(v[i].u, (v[i].x + 530.0f) / 670.0f, 1e-6f);
       EXPECT_EQ(v[i].v, v[i].z == -200.0f ? 1.0f : 0.0f);
     }
-    // The fading triangles, which the mask edge draws alone, hold every faded corner.
+    // The fading triangles, which the mask edge draws alone, cover x 0..140; the rest x -530..0.
     for (int i = 0; i < kRoadQuadVertices; ++i) {
       const bool fadingPart =
           i >= kRoadQuadFadeFirstVertex && i < kRoadQuadFadeFirstVertex + 3 * kRoadQuadFadeTriangles;
-      EXPECT_EQ(v[i].x >= 0.0f, fadingPart) << i;
+      if (fadingPart) {
+        EXPECT_GE(v[i].x, 0.0f) << i;
+      } else {
+        EXPECT_LE(v[i].x, 0.0f) << i;
+      }
     }
   }
 }
