@@ -21,9 +21,7 @@
 #include "tools/rar2/rar_extract.h"
 #include "tools/rar2/rar_list.h"
 #include "tools/rar2/rar_pack.h"
-#ifdef SKV_HAVE_UNARR
 #include "tools/rar2/unarr_reader.h"
-#endif
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -166,7 +164,6 @@ double TimeOurDecode(const Bytes& archive, int runs, std::uint64_t& outBytes) {
 
 // libunarr decoding every entry in memory (it checks the CRCs itself); best of `runs`.
 double TimeUnarr(const Bytes& archive, int runs) {
-#ifdef SKV_HAVE_UNARR
   double best = -1;
   for (int r = 0; r < runs; ++r) {
     std::vector<UnarrEntry> entries;
@@ -177,11 +174,6 @@ double TimeUnarr(const Bytes& archive, int runs) {
     if (best < 0 || s < best) best = s;
   }
   return best;
-#else
-  (void)archive;
-  (void)runs;
-  return -2;
-#endif
 }
 
 void WriteFile(const fs::path& p, const Bytes& data) {
@@ -210,7 +202,7 @@ void DecodeRow(const char* label, const Bytes& archive, const fs::path& archiveP
   if (unarr > 0)
     std::printf("   libunarr %7.1f MB/s   ours/libunarr %5.1fx\n", mb / unarr, unarr / ours);
   else
-    std::printf(unarr < -1 ? "   libunarr not built in\n" : "   libunarr failed\n");
+    std::printf("   libunarr failed\n");
 }
 
 // rar2 extract-all's pass (decode and check every entry, nothing written) over a solid archive

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/camera_tracks.h"
+#include "model/logic/camera_tracks.h"
 #include "model/emd_mesh.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The EMD mesh file: what its loader (model/emd_parse.cpp), its writer (tools/assetlib) and
+// The EMD mesh file: what its loader (model/logic/emd_parse.cpp), its writer (tools/assetlib) and
 // assetdump agree on. Little-endian; a header ("emd\0", version), materials, bones, then objects.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The ESA animation file: what its loader (model/esa_anim.cpp), its writer (tools/assetlib) and
+// The ESA animation file: what its loader (model/logic/esa_clip.cpp), its writer (tools/assetlib) and
 // assetdump agree on. Little-endian; a header ("esa\0", version, clip length, key interval), then
 // one block per bone to the end of the file: position keys, then rotation keys.
 #pragma once

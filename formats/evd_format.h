@@ -1,4 +1,4 @@
-// The EVD camera-track file: what its loader (model/camera_tracks.cpp), its writer (tools/assetlib)
+// The EVD camera-track file: what its loader (model/logic/camera_tracks.cpp), its writer (tools/assetlib)
 // and assetdump agree on. Little-endian; the track count, then each track's keys.
 #pragma once
 #include <cstdint>

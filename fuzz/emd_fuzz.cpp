@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/emd_mesh.h"
+#include "model/logic/emd_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EmdMesh mesh;
+  EmdModel mesh;
   if (FAILED(ParseEmd(data, size, mesh))) return 0;
   for (EmdBone& bone : mesh.bones) D3DXMatrixIdentity(&bone.matrix);
   std::vector<MeshVertex> vertices;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/camera_tracks.h"
+#include "model/logic/camera_tracks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto set = std::make_unique<CameraTrackSet>();

@@ -71,11 +71,15 @@ void EmdMesh::Draw(IDirect3DDevice8* device, const D3DXPLANE* frustum) {
           if (group.materialIndex == -1) {
             device->SetTexture(0, nullptr);
           } else {
-            const EmdMaterial& m = materials[static_cast<std::size_t>(group.materialIndex)];
-            if (textures) textures->SetTexture(0, m.colourMap);
+            const std::size_t index = static_cast<std::size_t>(group.materialIndex);
+            const EmdMaterial& m = materials[index];
+            // Slots -1 (unbound) for a material whose textures were never looked up.
+            static const EmdMaterialTextures kUnbound;
+            const EmdMaterialTextures& maps = index < materialTextures.size() ? materialTextures[index] : kUnbound;
+            if (textures) textures->SetTexture(0, maps.colourMap);
             device->SetTextureStageState(0, D3DTSS_ADDRESSU, m.wrapU ? D3DTADDRESS_WRAP : D3DTADDRESS_MIRROR);
             device->SetTextureStageState(0, D3DTSS_ADDRESSV, m.wrapV ? D3DTADDRESS_WRAP : D3DTADDRESS_MIRROR);
-            if (secondTextureOn && textures) textures->SetTexture(1, m.secondMap);
+            if (secondTextureOn && textures) textures->SetTexture(1, maps.secondMap);
           }
           lastMaterial = group.materialIndex;
         }

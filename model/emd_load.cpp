@@ -1,47 +1,13 @@
-// LoadEmd: the block contract, the vertex and index buffers, and the texture look-up.
+// The mesh on the device: the block contract, the vertex and index buffers (bind pose at load,
+// rewritten by skinning), and the texture look-up.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "gfx/vertex_buffer_pool.h"
 #include "model/emd_mesh.h"
-#include "model/file_block.h"
+#include "model/logic/file_block.h"
 #include "model/texture_provider.h"
-
-EmdMesh::EmdMesh() {
-  D3DXMatrixIdentity(&rotation);
-  D3DXMatrixIdentity(&normalize);
-  D3DXMatrixIdentity(&world);
-}
-
-void WriteBindVertices(const EmdObject& object, MeshVertex* out) {
-  std::size_t k = 0;
-  for (const EmdPosition& pos : object.positions) {
-    for (std::uint32_t c = 0; c < pos.cornerCount; ++c, ++k) {
-      const EmdCorner& corner = object.corners[pos.firstCorner + c];
-      MeshVertex& v = out[k];
-      const D3DXVECTOR3& n = object.normals[pos.firstNormal + static_cast<std::uint32_t>(corner.normal)].bindNormal;
-      v.position = pos.bindPosition;
-      v.normal = n;
-      v.diffuse = 0xFFFFFFFFu;
-      v.u0 = v.v0 = v.u1 = v.v1 = 0.0f;
-      if (corner.coord0 >= 0) {
-        const TexCoord& uv = object.coords[pos.firstCoord[0] + static_cast<std::uint32_t>(corner.coord0)];
-        v.u0 = uv.u;
-        v.v0 = uv.v;
-      }
-      if (corner.coord1 >= 0) {
-        const TexCoord& uv = object.coords[pos.firstCoord[1] + static_cast<std::uint32_t>(corner.coord1)];
-        v.u1 = uv.u;
-        v.v1 = uv.v;
-      }
-      // (0, 1, 1) x normal, not normalised.
-      v.tangent.x = 1.0f * n.z - 1.0f * n.y;
-      v.tangent.y = 1.0f * n.x - 0.0f * n.z;
-      v.tangent.z = 0.0f * n.y - 1.0f * n.x;
-    }
-  }
-}
 
 namespace {
 
@@ -74,21 +40,32 @@ HRESULT EmdMesh::LoadEmd(const char* path, void* block, std::size_t blockSize, V
   std::free(block);
   if (FAILED(hr)) return hr;
   pool = &bufferPool;
+  materialTextures.assign(materials.size(), EmdMaterialTextures{});
   for (EmdObject& obj : objects) UploadObject(bufferPool, obj);
   return S_OK;
 }
 
 void EmdMesh::LoadTextures(TextureProvider& provider) {
   textures = &provider;
-  for (EmdMaterial& m : materials) {
-    for (TextureRef* ref : {&m.colourMap, &m.secondMap}) {
-      // Before this call folder holds the file name and name the archive folder.
-      char fileName[sizeof ref->folder];
-      char folder[sizeof ref->name];
-      std::memcpy(fileName, ref->folder, sizeof fileName);
-      std::memcpy(folder, ref->name, sizeof folder);
-      const TextureRef loaded = provider.LoadArchiveTexture(folder, fileName);
-      if (loaded.index >= 0) *ref = loaded;
+  materialTextures.resize(materials.size());
+  for (std::size_t i = 0; i < materials.size(); ++i) {
+    const TextureRef colourMap = provider.LoadArchiveTexture("Texture\\", materials[i].colourMapFile);
+    if (colourMap.index >= 0) materialTextures[i].colourMap = colourMap;
+    const TextureRef secondMap = provider.LoadArchiveTexture("Texture\\", materials[i].secondMapFile);
+    if (secondMap.index >= 0) materialTextures[i].secondMap = secondMap;
+  }
+}
+
+void EmdMesh::SkinMesh() {
+  EvaluatePose();
+  if (pool) {
+    for (EmdObject& obj : objects) {
+      if (obj.vertexCount <= 0) continue;
+      if (void* data = pool->LockVertexBuffer(obj.vertexBuffer)) {
+        SkinObject(obj, bones.data(), static_cast<MeshVertex*>(data));
+        pool->UnlockVertexBuffer(obj.vertexBuffer);
+      }
     }
   }
+  poseDirty = false;
 }

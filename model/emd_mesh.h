@@ -1,152 +1,36 @@
 // EmdMesh: a model loaded from an EMD file, which is at the same time its placed, animated and
-// drawable instance.
+// drawable instance: the device-free EmdModel (model/logic/emd_model.h) with its vertex and index
+// buffers in VertexBufferPool slots, its textures and its drawing.
 //
-// Loading (LoadEmd) parses and checks the whole file before it touches the record: every count is
-// checked against what remains of the block and against the fixed limits below, every index
-// against what it indexes. Only a sound file is welded into vertices and uploaded into
-// VertexBufferPool slots. ParseEmd does the same without a device (tools, tests).
-//
-// Per object, the positions keep their influences, normals, coordinates and welded corners in
-// flat arrays owned by the object; a position names its share by first index and count. Skinning
-// (LoadEsa, SkinMesh) rewrites the objects' vertex buffers from these arrays without allocating.
-// The mesh keeps the pool it was loaded into and the texture provider its textures came from.
+// LoadEmd parses the whole file (ParseEmd) and only then welds the sound file's vertices into
+// pool slots. Skinning (SkinMesh) rewrites the objects' vertex buffers from the model's arrays
+// without allocating. The mesh keeps the pool it was loaded into and the texture provider its
+// textures came from.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
-#include "formats/emd_format.h"
-#include "formats/esa_format.h"
 #include "gfx/texture_ref.h"
+#include "model/logic/emd_model.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 
 class VertexBufferPool;
 class TextureProvider;
 
-inline constexpr DWORD kMeshVertexFvf = 0x352;
-
-// The 56-byte vertex of an object's vertex buffer.
-struct MeshVertex {
-  D3DXVECTOR3 position;
-  D3DXVECTOR3 normal;
-  DWORD diffuse;
-  float u0, v0;
-  float u1, v1;
-  D3DXVECTOR3 tangent;
-};
-static_assert(sizeof(MeshVertex) == 56, "MeshVertex is 56 bytes");
-
-struct TexCoord {
-  float u, v;
-};
-
-// A bone's share of a position (offset in bone space) or of a normal (normal in bone space).
-struct EmdInfluence {
-  std::int32_t bone;
-  float weight;
-  D3DXVECTOR3 value;
-};
-
-struct EmdNormal {
-  D3DXVECTOR3 bindNormal;
-  D3DXVECTOR3 skinnedNormal;
-  D3DXVECTOR3 skinnedTangent;
-  std::uint32_t firstInfluence;  // into EmdObject::influences; count = its position's influenceCount
-};
-
-// One welded vertex of a position: normal index and the indices into coordinate sets 0 and 1
-// (-1 = the position has no such set).
-struct EmdCorner {
-  std::int32_t normal;
-  std::int32_t coord0;
-  std::int32_t coord1;
-  bool operator==(const EmdCorner&) const = default;
-};
-
-struct EmdPosition {
-  D3DXVECTOR3 bindPosition;
-  std::uint32_t firstInfluence, influenceCount;  // into EmdObject::influences
-  std::uint32_t firstNormal, normalCount;        // into EmdObject::normals
-  std::uint32_t coordSetCount;                   // as in the file; only sets 0 and 1 are kept
-  std::uint32_t firstCoord[2], coordCount[2];    // into EmdObject::coords
-  std::uint32_t firstCorner, cornerCount;        // into EmdObject::corners; also its first vertex
-};
-
-struct EmdFaceGroup {
-  std::int32_t faceCount = 0;
-  std::int32_t materialIndex = -1;     // -1 = no material
-  bool alphaTextured = false;          // drawn in the alpha pass
-  int indexBuffer = -1;                // pool slot, -1 = none
-  std::vector<std::uint16_t> indices;  // 3 per face: the buffer vertex of each corner
-};
-
-struct EmdObject {
-  char name[64] = {};
-  std::vector<EmdPosition> positions;
-  std::vector<EmdInfluence> influences;
-  std::vector<EmdNormal> normals;
-  std::vector<TexCoord> coords;
-  std::vector<EmdCorner> corners;
-  std::vector<EmdFaceGroup> faceGroups;
-  std::int32_t vertexCount = 0;
-  int vertexBuffer = -1;  // pool slot, -1 = none
-  D3DXVECTOR3 boxMax{}, boxMin{};
-};
-
-struct EmdMaterial {
+// The texture slots of one material, resolved from its file names by LoadTextures.
+struct EmdMaterialTextures {
   TextureRef colourMap;
   TextureRef secondMap;
-  std::int32_t wrapU = 1, wrapV = 1;
-  D3DMATERIAL8 material{};
 };
 
-struct EsaPositionKey {
-  std::int32_t time;
-  D3DXVECTOR3 position;
-};
-
-struct EsaRotationKey {
-  std::int32_t time;
-  D3DXQUATERNION rotation;
-};
-
-struct EmdBone {
-  char name[64] = {};
-  std::int32_t parent = -1;
-  std::vector<EsaPositionKey> positionKeys;
-  std::vector<EsaRotationKey> rotationKeys;
-  D3DXMATRIX matrix;  // current absolute transform (model space)
-};
-
-struct EmdMesh {
-  EmdMesh();
-
-  // ---- geometry (EMD) ----
-  std::int32_t objectCount = 0;
-  std::vector<EmdObject> objects;
-  std::uint16_t materialCount = 0;
-  std::vector<EmdMaterial> materials;
-  std::int32_t boneCount = 0;
-  std::vector<EmdBone> bones;
-  D3DXVECTOR3 boundsMax{}, boundsMin{};
-
-  // ---- animation (ESA) ----
-  std::int32_t clipLength = 0, keyInterval = 0;
-  bool animLoaded = false;
-  float animTime = 0.0f;
-  bool poseDirty = false;
-
-  // ---- placement and drawing ----
+struct EmdMesh : EmdModel {
+  // ---- drawing ----
   DWORD vertexShader = 0;  // 0 = draw with the pool's vertex format
-  D3DXVECTOR3 position{}, angles{};
-  D3DXMATRIX rotation, normalize, world;
-  std::uint8_t rotationOrder = 0;
   bool blendOn = false;
   bool secondTextureOn = true;
   bool texturesOn = true;
-  D3DXVECTOR3 halfExtentMax{};
-  D3DXVECTOR3 scale{1.0f, 1.0f, 1.0f};
+  std::vector<EmdMaterialTextures> materialTextures;  // one per material; slots -1 until loaded
 
   VertexBufferPool* pool = nullptr;     // set by LoadEmd
   TextureProvider* textures = nullptr;  // set by LoadTextures
@@ -158,43 +42,10 @@ struct EmdMesh {
   // Resolves every material's two texture names through the provider ("Texture\\" + name).
   void LoadTextures(TextureProvider& provider);
 
-  // Loads the ESA clip for this mesh's bones; same block contract as LoadEmd.
-  HRESULT LoadEsa(const char* path, void* block, std::size_t blockSize);
-  void SetAnimTime(float t);
-  void AdvanceAnim(float dt);
-  // Bone matrices at animTime.
-  void EvaluatePose();
   // Evaluates the pose and rewrites every object's vertex buffer; clears poseDirty.
   void SkinMesh();
-
-  void SetPosition(float x, float y, float z);
-  void SetRotationMatrix(const D3DXMATRIX& m);
-  void SetEulerDegrees(float ax, float ay, float az);
-  // Uniform scale so that the box is h tall; returns the scale. A box without height keeps the
-  // scale it has and returns its y scale.
-  float ScaleToHeight(float h);
-  void UpdateNormalize();
-  void UpdateWorld();
 
   // Draws every visible object in the opaque pass, then the alpha pass. frustum holds the six
   // planes of the current view (ExtractFrustumPlanes).
   void Draw(IDirect3DDevice8* device, const D3DXPLANE* frustum);
 };
-
-// Why a file was refused: a short reason and the byte offset where reading stopped.
-struct EmdParseError {
-  const char* what = "";
-  std::size_t offset = 0;
-};
-
-// Parses and checks an EMD file into mesh without creating buffers (vertexBuffer and indexBuffer
-// stay -1). On failure mesh is unchanged and error, when given, says why. Does not take
-// ownership of data.
-HRESULT ParseEmd(const void* data, std::size_t size, EmdMesh& mesh, EmdParseError* error = nullptr);
-
-// Writes the bind-pose vertices of an object (vertexCount entries).
-void WriteBindVertices(const EmdObject& object, MeshVertex* out);
-
-// Skins one object into out (its vertexCount vertices), reading bone matrices from bones.
-// Positions without influences and zero results keep what out already holds.
-void SkinObject(EmdObject& object, const EmdBone* bones, MeshVertex* out);

@@ -8,9 +8,9 @@
 
 #include "model/asset_source.h"
 #include "formats/byte_reader.h"
-#include "model/clip_time.h"
-#include "model/file_block.h"
-#include "model/record_fields.h"
+#include "model/logic/clip_time.h"
+#include "model/logic/file_block.h"
+#include "model/logic/record_fields.h"
 #include "model/texture_provider.h"
 #include "geometry/geometry.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "formats/emp_format.h"
-#include "model/camera_tracks.h"
+#include "model/logic/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"

@@ -1,7 +1,7 @@
 // The army on the move: every active troop is carried along track 0 (the road) by the shared track
 // player, and the models of the kinds on the road are animated.
 #pragma once
-#include "model/camera_tracks.h"
+#include "model/logic/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "scene/logic/army.h"
 

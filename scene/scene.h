@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "model/camera_tracks.h"
+#include "model/logic/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "model/scene_map.h"
 #include "report/reporter.h"
@@ -69,8 +69,8 @@ struct Scene {
   void InitScene(IDirect3DDevice8* device, const SceneServices& services, std::uint32_t seed);
   // Advances the scene by the elapsed milliseconds (never negative) and sets the view.
   void FrameMove(IDirect3DDevice8* device, float elapsedMs);
-  // Clears, begins the scene, draws the world and the cross-fade. The host then draws its overlay,
-  // calls EndScene and presents.
+  // Clears and draws the world and the cross-fade inside the frame's scene, which the host begins
+  // before and ends after its overlay.
   void Render(IDirect3DDevice8* device);
   // Releases the buffers and shaders the scene created itself (textures and pool slots belong to
   // their tables).

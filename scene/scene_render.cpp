@@ -117,7 +117,6 @@ void Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
 
 void Scene::Render(IDirect3DDevice8* d) {
   d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
-  d->BeginScene();
   DrawWorld(d);
   if (crossFade.timing.alpha != 0.0f && passes.Begin(RenderPass::CrossFade)) {
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

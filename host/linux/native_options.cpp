@@ -129,6 +129,8 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
       if (takeValue()) recordingText += " --" + name + " " + Quoted(value);
     } else if (name == "timing") {
       recordingText += " --timing";
+    } else if (name == "pass-counts") {
+      o.passCounts = true;
     } else {
       problem("unknown option \"" + arg + "\"; ignored");
     }
@@ -163,6 +165,7 @@ const char* NativeUsage() {
          "            --music | --no-music  --volume 0-100  --gamma 10-200\n"
          "recordings: --frames N  --step MS  --seed N  --clock HH:MM:SS  --capture DIR\n"
          "            --capture-every K  --timing\n"
-         "diagnostics: --log FILE (the run's checkpoints)  --skip-passes NAME,... (passes left out, for measuring)\n"
+         "diagnostics: --log FILE (the run's checkpoints)  --pass-counts (the GPU's counts per drawing pass)\n"
+         "            --skip-passes LIST (leave these drawing passes out: sky,scenery,...)\n"
          "Escape or closing the window ends it; so do SIGTERM, SIGINT and SIGHUP.\n";
 }

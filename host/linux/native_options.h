@@ -10,7 +10,10 @@
 //   --music / --no-music  --volume 0-100  --gamma 10-200 (percent)
 // Recordings, as in the Windows build: --frames N --step MS --seed N --clock HH:MM:SS
 //   --capture DIR --capture-every K --timing
-// Diagnostics: --log FILE writes the run's checkpoints (device, loading, sound, shutdown) there.
+// Diagnostics: --log FILE writes the run's checkpoints (device, loading, sound, shutdown) there;
+//   --pass-counts prints what the GPU counted per frame and per drawing pass (fragments and
+//   primitives) on standard output at the end; --skip-passes LIST leaves drawing passes out, as
+//   in the Windows build.
 // Every option may start with one dash or two (XScreenSaver passes one). A bad value or an unknown
 // option leaves a message in `problems` and changes nothing.
 #pragma once
@@ -32,6 +35,7 @@ struct NativeOptions {
   int height = 768;
   bool help = false;
   std::string logFile;
+  bool passCounts = false;
 
   std::optional<ClockChoice> clock;
   std::optional<bool> showFps;

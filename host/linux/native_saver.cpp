@@ -9,6 +9,7 @@
 #include "host/frame_capture.h"
 #include "host/gamma_ramp.h"
 #include "host/linux/direct3d_factory.h"
+#include "host/linux/process_memory.h"
 #include "host/linux/stop_request.h"
 #include "host/linux/stoppable_assets.h"
 #include "host/scene_overlay_layout.h"
@@ -80,7 +81,12 @@ int NativeSaver::Run() {
     FrameStep();
   }
   inFrameLoop_ = false;
-  if (options_.recording.reportTiming) timing_.Report(stdout);
+  if (options_.recording.reportTiming) {
+    timing_.Report(stdout);
+    std::printf("peak_resident_kb %lld\n", static_cast<long long>(skv::PeakResidentKb()));
+    std::fflush(stdout);
+  }
+  if (passCounts_) passCounts_->Report(stdout);
   Shutdown();
   return 0;
 }
@@ -124,11 +130,26 @@ bool NativeSaver::CreateDevice() {
   log_.Write("Create D3D_Device Complete");
 
   scene_.useAdvLight = useAdvLight_;
-  if (!options_.recording.skipPasses.empty())
-    ParseRenderPassList(options_.recording.skipPasses.c_str(), scene_.passes.skipped);
+  if (!options_.recording.skipPasses.empty() &&
+      !ParseRenderPassList(options_.recording.skipPasses.c_str(), scene_.passes.skipped))
+    std::fprintf(stderr, "skarnvale: unknown pass in --skip-passes %s; none skipped\n",
+                 options_.recording.skipPasses.c_str());
+  if (options_.passCounts) StartPassCounts();
   scene_.RestoreDeviceObjects(device_);
   ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { PresentFrame(); });
   return true;
+}
+
+void NativeSaver::StartPassCounts() {
+  std::unique_ptr<skv::gl::PassCounters> counters =
+      skv::gl::CreatePassCounters(device_, skv::PassCountRecorder::kAccounts);
+  if (!counters) {
+    std::fprintf(stderr, "skarnvale: the GPU's counters cannot be read here; no pass counts\n");
+    return;
+  }
+  passCounts_ = std::make_unique<skv::PassCountRecorder>(
+      std::move(counters), std::uint64_t{presentParams_.BackBufferWidth} * presentParams_.BackBufferHeight);
+  scene_.passes.observer = passCounts_.get();
 }
 
 void NativeSaver::LoadScene() {
@@ -185,11 +206,17 @@ void NativeSaver::FrameStep() {
   scene_.FrameMove(device_, elapsed);
   timing_.MarkFrameMoved();
   sceneTimeMs_ += elapsed;
+  if (passCounts_) passCounts_->BeginFrame();
+  device_->BeginScene();  // the frame's one scene: the world, then the overlay
   scene_.Render(device_);
-  DrawOverlay(device_, overlay_, gTextureTable, gVertexBufferPool, settings_, framesPerSecond_,
-              OverlayClockText().c_str());
+  if (scene_.passes.Begin(RenderPass::Overlay)) {
+    DrawOverlay(device_, overlay_, gTextureTable, gVertexBufferPool, settings_, framesPerSecond_,
+                OverlayClockText().c_str());
+    scene_.passes.End(RenderPass::Overlay);
+  }
   device_->EndScene();
   PresentFrame();
+  if (passCounts_) passCounts_->EndFrame();
   timing_.EndFrame();
   ++frameCounter_;
   ++framesRendered_;
@@ -235,6 +262,8 @@ void NativeSaver::Shutdown() {
   if (device_ && options_.display != DisplayTarget::Headless) SetGamma(device_, 100, true);
   log_.Write("Gamma restored.");
   gTextureTable.ReleaseAll();
+  scene_.passes.observer = nullptr;
+  passCounts_.reset();  // its queries go while the context is still there
   if (device_) scene_.ReleaseDeviceObjects(device_);
   if (device_) device_->Release();
   device_ = nullptr;

@@ -11,6 +11,7 @@
 #include "host/linux/linked_sound_library.h"
 #include "host/linux/music_lock.h"
 #include "host/linux/native_options.h"
+#include "host/linux/pass_count_recorder.h"
 #include "host/linux/sdl_display.h"
 #include "host/run_log.h"
 #include "host/run_timing.h"
@@ -42,6 +43,7 @@ class NativeSaver {
   // program without a dialog of its own shows them.
   Reporter LendReporter();
   bool CreateDevice();
+  void StartPassCounts();
   void LoadScene();
   void StartSound();
   void FrameStep();
@@ -63,6 +65,7 @@ class NativeSaver {
 
   ScreenOverlay overlay_;
   Scene scene_;
+  std::unique_ptr<skv::PassCountRecorder> passCounts_;  // with --pass-counts
   std::unique_ptr<ArchiveAssetSource> archive_;
   std::unique_ptr<StoppableAssets> assets_;
   std::unique_ptr<TableTextureSource> textures_;

@@ -115,8 +115,10 @@ HRESULT SceneSaver::InitSceneLate(IDirect3DDevice8* d) {
 
 void SceneSaver::FrameMove(IDirect3DDevice8* d, float elapsedMs) { scene_.FrameMove(d, elapsedMs); }
 
-// Clears to 0xff003700 and draws the world and the cross-fade (scene), then the overlay; presents.
+// One scene per frame, begun and ended here: the world and the cross-fade (cleared to 0xff003700
+// by the scene), then the overlay; presents.
 void SceneSaver::Render(IDirect3DDevice8* d) {
+  d->BeginScene();
   scene_.Render(d);
   if (scene_.passes.Begin(RenderPass::Overlay)) {
     HostDrawOverlay(*this, d);

@@ -4,7 +4,7 @@
 
 #include "gfx/vertex_buffer_pool.h"
 #include "model/emd_mesh.h"
-#include "model/tests/model_fixtures.h"
+#include "model/tests/model_fakes.h"
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
 
@@ -80,10 +80,10 @@ TEST_F(DrawTest, LoadFillsTheVertexAndIndexBuffers) {
   const auto* idx = static_cast<const std::uint16_t*>(pool->LockIndexBuffer(ib));
   EXPECT_EQ(idx[2], 3);
   pool->UnlockIndexBuffer(ib);
-  // Textures were looked up under "Texture\" and bound slots replaced the names.
+  // Textures were looked up under "Texture\" and their slots kept beside the materials.
   EXPECT_EQ(textures.requests[0], "Texture\\rock.jpg");
-  EXPECT_EQ(mesh->materials[0].colourMap.index, 0);
-  EXPECT_EQ(mesh->materials[0].secondMap.index, 1);
+  EXPECT_EQ(mesh->materialTextures[0].colourMap.index, 0);
+  EXPECT_EQ(mesh->materialTextures[0].secondMap.index, 1);
 }
 
 TEST_F(DrawTest, OnePassStatesAndDrawCalls) {

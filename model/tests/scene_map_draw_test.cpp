@@ -4,7 +4,7 @@
 
 #include "gfx/vertex_buffer_pool.h"
 #include "model/scene_map.h"
-#include "model/tests/model_fixtures.h"
+#include "model/tests/model_fakes.h"
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
 

@@ -31,7 +31,8 @@ template class Resource<IDirect3DCubeTexture8>;
 
 // The buffer object is created and filled through the copy-write binding point, so that the
 // element-array binding of the device's vertex array stays as the device set it.
-BufferStore::BufferStore(GLenum, UINT length, DWORD usageFlags) : bytes(length), usage(usageFlags) {
+BufferStore::BufferStore(GLenum, UINT bufferLength, DWORD usageFlags)
+    : length(bufferLength), bytes(bufferLength), usage(usageFlags) {
   glGenBuffers(1, &name);
   glBindBuffer(GL_COPY_WRITE_BUFFER, name);
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
@@ -44,9 +45,17 @@ BufferStore::~BufferStore() {
 
 HRESULT BufferStore::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
   if (!data || locked) return D3DERR_INVALIDCALL;
-  if (offset > bytes.size()) return D3DERR_INVALIDCALL;
-  if (size == 0) size = static_cast<UINT>(bytes.size()) - offset;
-  if (size > bytes.size() - offset) return D3DERR_INVALIDCALL;
+  if (offset > length) return D3DERR_INVALIDCALL;
+  if (size == 0) size = length - offset;
+  if (size > length - offset) return D3DERR_INVALIDCALL;
+  if (bytes.empty()) {
+    // Locked again after the copy was given up: the driver's bytes come back, and stay.
+    bytes.resize(length);
+    glBindBuffer(GL_COPY_READ_BUFFER, name);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(length), bytes.data());
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+  }
+  if (filled) keepCopy = true;
   locked = true;
   lockOffset = offset;
   lockSize = size;
@@ -58,16 +67,22 @@ HRESULT BufferStore::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
 HRESULT BufferStore::Unlock() {
   if (!locked) return D3DERR_INVALIDCALL;
   locked = false;
-  if (lockFlags & D3DLOCK_READONLY) return D3D_OK;
-  glBindBuffer(GL_COPY_WRITE_BUFFER, name);
-  if ((lockFlags & D3DLOCK_DISCARD) || lockSize == bytes.size()) {
-    // The whole buffer: new storage, so that draws still reading the old contents do not wait.
-    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
-                 (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-  } else {
-    glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset, lockSize, bytes.data() + lockOffset);
+  if (!(lockFlags & D3DLOCK_READONLY)) {
+    glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+    if ((lockFlags & D3DLOCK_DISCARD) || lockSize == length) {
+      // The whole buffer: new storage, so that draws still reading the old contents do not wait.
+      glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(length), bytes.data(),
+                   (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    } else {
+      glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset, lockSize, bytes.data() + lockOffset);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
   }
-  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  filled = true;
+  if (!keepCopy && !(usage & D3DUSAGE_DYNAMIC)) {
+    bytes.clear();
+    bytes.shrink_to_fit();
+  }
   return D3D_OK;
 }
 

@@ -72,16 +72,22 @@ class Resource : public RefCounted<Interface> {
   D3DRESOURCETYPE type_;
 };
 
-// A GL buffer object with a copy of its bytes in memory, which Lock hands out.
+// A GL buffer object with a copy of its bytes in memory, which Lock hands out. A static buffer
+// gives its copy up after its first fill (the driver holds the bytes); locked again, it reads them
+// back and keeps a copy from then on, as buffers that are rewritten need one.
 struct BufferStore {
   BufferStore(GLenum target, UINT length, DWORD usage);
   ~BufferStore();
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
   HRESULT Unlock();
+  bool HoldsCopy() const { return !bytes.empty(); }
 
   GLuint name = 0;
-  std::vector<BYTE> bytes;
+  UINT length;
+  std::vector<BYTE> bytes;  // empty while the copy is given up
   DWORD usage;
+  bool filled = false;    // unlocked once
+  bool keepCopy = false;  // locked after its first fill
   bool locked = false;
   UINT lockOffset = 0;
   UINT lockSize = 0;
@@ -95,7 +101,7 @@ class GlVertexBuffer final : public Resource<IDirect3DVertexBuffer8> {
   HRESULT Unlock() override;
   HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
   GLuint Name() const { return store_.name; }
-  UINT Length() const { return static_cast<UINT>(store_.bytes.size()); }
+  UINT Length() const { return store_.length; }
 
  private:
   BufferStore store_;
@@ -110,7 +116,7 @@ class GlIndexBuffer final : public Resource<IDirect3DIndexBuffer8> {
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
   GLuint Name() const { return store_.name; }
   D3DFORMAT Format() const { return format_; }
-  UINT Length() const { return static_cast<UINT>(store_.bytes.size()); }
+  UINT Length() const { return store_.length; }
 
  private:
   BufferStore store_;
@@ -130,8 +136,10 @@ class TextureStore {
   struct Image {
     UINT width = 0;
     UINT height = 0;
-    std::vector<BYTE> bytes;
+    std::vector<BYTE> bytes;  // a managed level's are given up once it is uploaded
     bool locked = false;
+    bool uploaded = false;  // GL holds what was written to the level
+    bool keepCopy = false;  // locked again after its upload: the copy stays
   };
 
   HRESULT Describe(UINT level, D3DSURFACE_DESC* desc) const;
@@ -153,7 +161,11 @@ class TextureStore {
   const Image& At(UINT face, UINT level) const { return images_[face * levels + level]; }
 
  private:
+  // Managed textures give a level's bytes up once it is uploaded: GL keeps the texture, and a
+  // later lock reads the level back. Most are filled once at set-up and never locked again.
+  bool GivesBytesUp() const { return pool == D3DPOOL_MANAGED && !(usage & D3DUSAGE_DYNAMIC) && name != 0; }
   void Upload(UINT face, UINT level);
+  void ReadBack(UINT face, UINT level);
   LinkPtr link_;
   IUnknown* owner_;
   std::vector<Image> images_;

@@ -63,7 +63,9 @@ TextureStore::TextureStore(const LinkPtr& link, IUnknown* owner, GLenum textureT
       Image& image = images_[face * levels + level];
       image.width = LevelSize(width, level);
       image.height = LevelSize(height, level);
-      if (keepBytes && !IsRenderTarget()) image.bytes.assign(ImageBytes(format, image.width, image.height), 0);
+      // Managed levels get their bytes when first locked.
+      if (keepBytes && !IsRenderTarget() && pool != D3DPOOL_MANAGED)
+        image.bytes.assign(ImageBytes(format, image.width, image.height), 0);
     }
   surfaces_.resize(images_.size());
   if (pool == D3DPOOL_SYSTEMMEM) return;
@@ -116,12 +118,20 @@ HRESULT TextureStore::Describe(UINT level, D3DSURFACE_DESC* desc) const {
 HRESULT TextureStore::Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
   if (!locked || face >= static_cast<UINT>(faces) || level >= levels) return D3DERR_INVALIDCALL;
   Image& image = images_[face * levels + level];
-  if (image.bytes.empty()) {
+  const bool managed = pool == D3DPOOL_MANAGED && !IsRenderTarget();
+  if (image.bytes.empty() && !managed) {
     if (link_->device) return link_->device->Unsupported("LockRect on a texture that is not lockable");
     return D3DERR_INVALIDCALL;
   }
   std::size_t offset = 0;
   if (image.locked || !RectOffset(format, image.width, image.height, rect, &offset)) return D3DERR_INVALIDCALL;
+  if (image.bytes.empty()) {
+    image.bytes.assign(ImageBytes(format, image.width, image.height), 0);
+    if (image.uploaded) {
+      ReadBack(face, level);
+      image.keepCopy = true;  // locked again: a level that changes keeps its copy
+    }
+  }
   image.locked = true;
   locked->Pitch = static_cast<INT>(FormatRowPitch(format, image.width));
   locked->pBits = image.bytes.data() + offset;
@@ -134,7 +144,27 @@ HRESULT TextureStore::Unlock(UINT face, UINT level) {
   if (!image.locked) return D3DERR_INVALIDCALL;
   image.locked = false;
   Upload(face, level);
+  image.uploaded = true;
+  if (GivesBytesUp() && !image.keepCopy) {
+    image.bytes.clear();
+    image.bytes.shrink_to_fit();
+  }
   return D3D_OK;
+}
+
+void TextureStore::ReadBack(UINT face, UINT level) {
+  Image& image = images_[face * levels + level];
+  glActiveTexture(kScratchUnit);
+  glBindTexture(target, name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  const GLenum faceTarget = FaceTarget(target, face);
+  if (gl->compressed) {
+    glGetCompressedTexImage(faceTarget, static_cast<GLint>(level), image.bytes.data());
+  } else {
+    glGetTexImage(faceTarget, static_cast<GLint>(level), gl->format, gl->type, image.bytes.data());
+  }
+  glBindTexture(target, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void TextureStore::Upload(UINT face, UINT level) {

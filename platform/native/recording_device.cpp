@@ -549,7 +549,10 @@ HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface8** ppZStencilSu
 
 HRESULT RecordingDevice::BeginScene() {
   Note("BeginScene");
-  if (insideScene_) return D3DERR_INVALIDCALL;
+  if (insideScene_) {
+    ++refusedSceneCalls_;
+    return D3DERR_INVALIDCALL;
+  }
   insideScene_ = true;
   ++beginScenes_;
   return D3D_OK;
@@ -557,7 +560,10 @@ HRESULT RecordingDevice::BeginScene() {
 
 HRESULT RecordingDevice::EndScene() {
   Note("EndScene");
-  if (!insideScene_) return D3DERR_INVALIDCALL;
+  if (!insideScene_) {
+    ++refusedSceneCalls_;
+    return D3DERR_INVALIDCALL;
+  }
   insideScene_ = false;
   ++endScenes_;
   return D3D_OK;

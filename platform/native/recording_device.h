@@ -180,6 +180,8 @@ class RecordingDevice final : public RefCounted<IDirect3DDevice8> {
   const std::map<DWORD, BOOL>& LightsEnabled() const { return lightEnabled_; }
   int BeginSceneCount() const { return beginScenes_; }
   int EndSceneCount() const { return endScenes_; }
+  // BeginScene inside a scene and EndScene outside one: refused, as the runtime refuses them.
+  int RefusedSceneCalls() const { return refusedSceneCalls_; }
   int PresentCount() const { return presents_; }
   bool InsideScene() const { return insideScene_; }
   const D3DPRESENT_PARAMETERS& PresentParameters() const { return creation_.params; }
@@ -340,6 +342,7 @@ class RecordingDevice final : public RefCounted<IDirect3DDevice8> {
   bool insideScene_ = false;
   int beginScenes_ = 0;
   int endScenes_ = 0;
+  int refusedSceneCalls_ = 0;
   int presents_ = 0;
   DWORD nextShaderHandle_ = 1;
   DWORD nextStateBlock_ = 1;

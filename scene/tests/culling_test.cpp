@@ -88,8 +88,7 @@ TEST_F(SceneTest, ShadowPassCullsWithItsOwnCameraAndRestoresTheFramePlanes) {
   scene->SetView(device.Get(), fire);
   const D3DMATRIX view = device->State().Transform(D3DTS_VIEW);
   device->ClearRecord();
-  scene->Render(device.Get());
-  device->EndScene();
+  RenderFrame();
 
   IDirect3DSurface8* mask = textures->SurfaceOf(scene->shadowTarget.index);
   IDirect3DBaseTexture8* fireFrame = textures->Texture(scene->fireFrames[scene->fire.frame].index);

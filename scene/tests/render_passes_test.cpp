@@ -51,8 +51,7 @@ class RenderPassSceneTest : public SceneTest {
   }
   size_t DrawsOfOneFrame() {
     const size_t before = device->Draws().size();
-    scene->Render(device.Get());
-    device->EndScene();
+    RenderFrame();
     return device->Draws().size() - before;
   }
 };

@@ -50,8 +50,7 @@ TEST_F(SceneBumpTest, SetUpBuildsShadersTexturesAndBumpGates) {
 // made on the device alive when the device itself goes.
 TEST_F(SceneBumpTest, ReleaseSequenceLeavesNothingOnTheDevice) {
   OpenGates();
-  scene->Render(device.Get());
-  device->EndScene();
+  RenderFrame();
   textures.reset();
   scene->ReleaseDeviceObjects(device.Get());
   pool->ReleaseAll();
@@ -66,8 +65,7 @@ TEST_F(SceneBumpTest, ArmyGetsAnAmbientPassAndOneAdditivePassPerArmyLight) {
   for (int i = 0; i < 30; ++i) scene->FrameMove(device.Get(), 100.0f);
   scene->crossFade.timing.alpha = 0.0f;
   const size_t first = device->Draws().size();
-  scene->Render(device.Get());
-  device->EndScene();
+  RenderFrame();
 
   int ambient = 0, bump = 0, gateAmbient = 0;
   for (size_t i = first; i < device->Draws().size(); ++i) {
@@ -113,8 +111,7 @@ TEST_F(SceneBumpTest, ProjectionConstantIsTheTransposedWorldViewProjection) {
   OpenGates();
   scene->FrameMove(device.Get(), 100.0f);
   const size_t first = device->Draws().size();
-  scene->Render(device.Get());
-  device->EndScene();
+  RenderFrame();
   for (size_t i = first; i < device->Draws().size(); ++i) {
     const DrawCall& d = device->Draws()[i];
     if (d.state.vertexShader != scene->shaders.ambientVertex || !IsGate(d)) continue;

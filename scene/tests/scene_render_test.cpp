@@ -20,8 +20,7 @@ class SceneRenderTest : public SceneTest {
     scene->crossFade.timing.alpha = 0.0f;
     firstDraw = device->Draws().size();
     firstClear = device->Clears().size();
-    scene->Render(device.Get());
-    device->EndScene();
+    RenderFrame();
   }
   std::vector<const DrawCall*> FrameDraws() const {
     std::vector<const DrawCall*> out;
@@ -207,8 +206,7 @@ TEST_F(SceneRenderTest, CrossFadeBlendsTheCaptureOverTheFrameInOneLayer) {
   scene->crossFade.captureU = 0.75f;  // a capture drawn at 768 x 600
   scene->crossFade.captureV = 600.0f / 1024.0f;
   const size_t first = device->Draws().size();
-  scene->Render(device.Get());
-  device->EndScene();
+  RenderFrame();
   std::vector<const DrawCall*> strips;
   for (size_t i = first; i < device->Draws().size(); ++i)
     if (device->Draws()[i].primitiveType == D3DPT_TRIANGLESTRIP) strips.push_back(&device->Draws()[i]);

@@ -30,6 +30,11 @@ class SceneTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Whatever a test drew, every scene it began was ended, and none was begun twice or ended unbegun.
+    if (device) {
+      EXPECT_EQ(device->BeginSceneCount(), device->EndSceneCount());
+      EXPECT_EQ(device->RefusedSceneCalls(), 0);
+    }
     if (scene) scene->ReleaseDeviceObjects(device.Get());
     scene.reset();
     textures.reset();
@@ -40,6 +45,13 @@ class SceneTest : public ::testing::Test {
   void OpenGates(float ms = 100.0f) {
     for (int i = 0; i < 1000 && !GatesOpen(scene->gates); ++i) scene->FrameMove(device.Get(), ms);
     ASSERT_TRUE(GatesOpen(scene->gates));
+  }
+
+  // One frame as the host draws it: the frame's scene begun, the scene's drawing, the scene ended.
+  void RenderFrame() {
+    device->BeginScene();
+    scene->Render(device.Get());
+    device->EndScene();
   }
 
   // Depth-only clears: one per captured frame.

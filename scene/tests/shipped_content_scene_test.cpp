@@ -1,8 +1,9 @@
 // The whole scene over the content the saver ships (build/content/media.rar, made by the native
-// build's content step) on the recording device: what only the real models, clips and tracks can
-// show. Both braziers burn in the opening view, the marching troops' clips move their vertices,
-// the machines' wheels roll about their axles, and a close-up hands the camera back to the shot
-// it interrupted, where that shot was.
+// build's content step) on the recording device, bump-lit as the saver starts: what only the real
+// models, clips, textures and tracks can show. Both braziers burn in the opening view and from the
+// side, every bump pass reads a normal map, the marching troops' clips move their vertices, the
+// machines' wheels roll about their axles, and a close-up hands the camera back to the shot it
+// interrupted, where that shot was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,15 +50,45 @@ class ShippedContentScene : public ::testing::Test {
                                                   password.c_str());
     textures = std::make_unique<RecordingTextures>(device.Get());
     pool->Init(device.Get(), nullptr);
+    scene->useAdvLight = true;
     scene->RestoreDeviceObjects(device.Get());
     SceneServices services;
     services.assets = assets.get();
     services.textures = textures.get();
     services.pool = pool.get();
     scene->InitScene(device.Get(), services, 1);
+    ASSERT_TRUE(scene->BumpPath()) << "the shipped shaders did not build";
   }
 
-  void TearDown() override { scene->ReleaseDeviceObjects(device.Get()); }
+  void TearDown() override {
+    EXPECT_EQ(device->BeginSceneCount(), device->EndSceneCount());
+    EXPECT_EQ(device->RefusedSceneCalls(), 0);
+    scene->ReleaseDeviceObjects(device.Get());
+  }
+
+  // One frame as the host draws it, the record of earlier ones forgotten.
+  void RenderFrame() {
+    device->ClearRecord();
+    device->BeginScene();
+    scene->Render(device.Get());
+    device->EndScene();
+  }
+
+  // Frames of 100 ms until the gates are open and a machine on wheels rolls down the road with
+  // orcs marching too; null when none comes.
+  const Troop* MarchUntilAMachineRolls() {
+    const Troop* machine = nullptr;
+    StepUntil([&] {
+      machine = nullptr;
+      bool orcs = false;
+      for (const Troop& t : scene->army.slots) {
+        if (t.active && t.wheelCount > 0 && t.distance > 50.0f) machine = &t;
+        orcs |= t.active && t.kind < kOrcKindCount;
+      }
+      return machine != nullptr && orcs;
+    });
+    return machine;
+  }
 
   // One frame of `ms`, forgetting the record of earlier ones (a capture draws the whole world).
   void Step(float ms = 100.0f) {
@@ -115,9 +146,7 @@ TEST_F(ShippedContentScene, ParticlePuffLiesInsideTheSpriteOctagon) {
 TEST_F(ShippedContentScene, BothBraziersBurnInTheOpeningView) {
   Step();
   ASSERT_FALSE(GatesOpen(scene->gates));
-  device->ClearRecord();
-  scene->Render(device.Get());
-  device->EndScene();
+  RenderFrame();
   IDirect3DBaseTexture8* frame = textures->Texture(scene->fireFrames[scene->fire.frame].index);
   ASSERT_NE(frame, nullptr);
   std::set<float> fireDepths;
@@ -125,6 +154,31 @@ TEST_F(ShippedContentScene, BothBraziersBurnInTheOpeningView) {
     if (d.kind == skv::DrawCall::Kind::IndexedPrimitive && d.state.textures[0] == frame)
       fireDepths.insert(d.state.Transform(D3DTS_WORLD)._43);
   EXPECT_EQ(fireDepths, (std::set<float>{-415.5f, 93.75f})) << "opening view " << scene->presetIndex;
+}
+
+// While the army marches, on the bump-lit path every pass reads a normal map from stage 1 (an
+// unbound stage reads differently on every driver), and both braziers' fires are drawn when the
+// camera sees them from the side.
+TEST_F(ShippedContentScene, BumpPassesReadANormalMapAndBothFiresBurnSeenFromTheSide) {
+  ASSERT_NE(MarchUntilAMachineRolls(), nullptr) << "no machine came down the road";
+  // A view from the side over the gateway, where both braziers stand.
+  scene->camEye = D3DXVECTOR3(-1000.0f, 900.0f, -160.0f);
+  scene->SetView(device.Get(), D3DXVECTOR3(-340.0f, 246.0f, -160.0f));
+  scene->crossFade.timing.alpha = 0.0f;
+  RenderFrame();
+
+  int bumpDraws = 0;
+  std::set<float> firePlaces;  // world z of each fire drawn
+  IDirect3DVertexBuffer8* fire = pool->vertexSlots[scene->fireModel.objects.at(0).vertexBuffer].buffer;
+  for (const skv::DrawCall& d : device->Draws()) {
+    if (d.state.pixelShader == scene->shaders.bumpPixel) {
+      ++bumpDraws;
+      EXPECT_NE(d.state.textures[1], nullptr) << "a bump pass with no normal map in stage 1";
+    }
+    if (d.state.streams[0].buffer == fire) firePlaces.insert(d.state.Transform(D3DTS_WORLD)._43);
+  }
+  EXPECT_GT(bumpDraws, 0);
+  EXPECT_EQ(firePlaces.size(), 2u);
 }
 
 TEST_F(ShippedContentScene, MarchingTroopsAnimateAndWheelsRollAboutTheirAxles) {
@@ -189,6 +243,8 @@ TEST_F(ShippedContentScene, MarchingTroopsAnimateAndWheelsRollAboutTheirAxles) {
   EXPECT_GT(turned, 1e-3f) << "the wheel did not roll";
 }
 
+// A close-up as the saver starts one by itself hands the camera back to the shot it interrupted,
+// one frame on from where that shot stood.
 TEST_F(ShippedContentScene, CloseUpHandsTheCameraBackToItsShot) {
   ASSERT_TRUE(StepUntil([&] { return GatesOpen(scene->gates); }));
   // The last frame before the close-up: which shot, how far along, where the eye was and how far
@@ -216,6 +272,48 @@ TEST_F(ShippedContentScene, CloseUpHandsTheCameraBackToItsShot) {
   }
   // One frame on from where the shot stood, not back at its start.
   EXPECT_LE(VecLength(scene->camEye - eye), 2.0f * stride + 1.0f);
+}
+
+// A close-up that cuts into a track shot past its first segment leaves the flight where it was,
+// and the flight goes on from there after it, neither started over nor flown on meanwhile.
+TEST_F(ShippedContentScene, CloseUpInTheMiddleOfATrackShotResumesItThere) {
+  ASSERT_NE(MarchUntilAMachineRolls(), nullptr);
+  // Into a track shot, past its first segment.
+  auto midTrackShot = [&] { return !scene->shots.entries[scene->shots.position].isPlacement && scene->camSegment > 0; };
+  for (int i = 0; i < 4000 && !midTrackShot(); ++i) scene->FrameMove(device.Get(), 100.0f);
+  ASSERT_TRUE(midTrackShot()) << "never in the middle of a track shot";
+
+  // A troop where close-ups pick one, and the countdown run out.
+  Troop& subject = scene->army.slots[kTroopSlots - 1];
+  subject = Troop{};
+  subject.active = true;
+  subject.kind = 0;
+  subject.shield = subject.weapon = -1;
+  subject.segment = 0;
+  subject.distance = 400.0f;
+  const int position = scene->shots.position;
+  const int track = scene->shots.entries[position].index;
+  float distance = 0.0f;
+  int segment = 0;
+  for (int i = 0; i < 100 && !CloseUpRunning(scene->closeUp); ++i) {
+    subject.distance = 400.0f;
+    scene->closeUp.countdown = 0.01f;
+    distance = scene->camDistance;
+    segment = scene->camSegment;
+    scene->FrameMove(device.Get(), 100.0f);
+  }
+  ASSERT_TRUE(CloseUpRunning(scene->closeUp)) << "the close-up did not start";
+  ASSERT_EQ(scene->shots.position, position);
+  for (int i = 0; i < 400 && CloseUpRunning(scene->closeUp); ++i) scene->FrameMove(device.Get(), 100.0f);
+  ASSERT_FALSE(CloseUpRunning(scene->closeUp));
+  // The same shot, from where it was: one frame further at most, neither started over nor flown on
+  // while the close-up ran.
+  EXPECT_EQ(scene->shots.position, position);
+  EXPECT_EQ(scene->tracks.currentTrack, track);
+  const bool notBack = scene->camSegment > segment || (scene->camSegment == segment && scene->camDistance >= distance);
+  EXPECT_TRUE(notBack) << "segment " << scene->camSegment << " at " << scene->camDistance << ", was " << segment
+                       << " at " << distance;
+  EXPECT_LE(scene->camSegment, segment + 1);
 }
 
 }  // namespace

@@ -157,7 +157,10 @@ def check_tree(root, layers):
 # Edges the structure once had or could easily grow again, each refused by the table; and edges
 # it relies on, each allowed.
 REFUSED = [
-    ('model/emd_place.cpp', 'scene/scene.h'),
+    ('model/logic/emd_place.cpp', 'scene/scene.h'),
+    ('model/logic/emd_model.h', 'gfx/texture_ref.h'),
+    ('model/logic/esa_anim.cpp', 'model/emd_mesh.h'),
+    ('model/logic/emd_parse.cpp', 'gfx/vertex_buffer_pool.h'),
     ('gfx/vertex_buffer_pool.cpp', 'scene/scene.h'),
     ('gfx/texture_table.h', 'model/emd_mesh.h'),
     ('gfx/overlay.cpp', 'host/run_log.h'),
@@ -170,23 +173,26 @@ REFUSED = [
     ('settings/defaults_text.cpp', 'host/user_message.h'),
     ('host/command_line.cpp', 'host/windows/saver_framework.h'),
     ('host/linux/main.cpp', 'host/windows/saver_framework.h'),
-    ('model/emd_parse.cpp', 'tools/assetlib/asset_writers.h'),
+    ('model/logic/emd_parse.cpp', 'tools/assetlib/asset_writers.h'),
     ('platform/d3dx/buffer.cpp', 'geometry/geometry.h'),
     ('tools/assetlib/emd_writer.cpp', 'model/emd_mesh.h'),
     ('formats/orcs_file.cpp', 'scene/logic/army_roster.h'),
     ('formats/emd_format.h', 'platform/d3d8.h'),
 ]
 ALLOWED = [
-    ('model/emd_place.cpp', 'geometry/geometry.h'),
+    ('model/logic/emd_place.cpp', 'geometry/geometry.h'),
+    ('model/emd_mesh.h', 'model/logic/emd_model.h'),
     ('gfx/vertex_buffer_pool.cpp', 'geometry/geometry.h'),
     ('model/emd_mesh.h', 'gfx/texture_ref.h'),
     ('scene/scene_render.cpp', 'gfx/vertex_buffer_pool.h'),
     ('scene/scene.h', 'scene/logic/army.h'),
-    ('model/tests/model_fixtures.h', 'tools/assetlib/asset_writers.h'),
+    ('model/logic/tests/model_fixtures.h', 'tools/assetlib/asset_writers.h'),
+    ('model/tests/model_fakes.h', 'model/logic/tests/model_fixtures.h'),
     ('host/windows/saver_framework.cpp', 'platform/win32.h'),
     ('host/linux/main.cpp', 'scene/scene.h'),
     ('host/linux/main.cpp', 'host/command_line.h'),
-    ('model/emd_parse.cpp', 'formats/emd_format.h'),
+    ('model/logic/emd_parse.cpp', 'formats/emd_format.h'),
+    ('tools/assetdump/dump_formats.cpp', 'model/logic/esa_clip.h'),
     ('tools/assetlib/emd_writer.cpp', 'formats/emd_format.h'),
     ('tools/assetdump/dump_formats.cpp', 'formats/esa_format.h'),
 ]

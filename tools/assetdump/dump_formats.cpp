@@ -1,13 +1,12 @@
 #include "tools/assetdump/dump_formats.h"
 
-#include <cstring>
 #include <memory>
 
-#include "formats/byte_reader.h"
-#include "model/camera_tracks.h"
-#include "model/emd_mesh.h"
+#include "model/logic/camera_tracks.h"
+#include "model/logic/emd_model.h"
+#include "model/logic/esa_clip.h"
+#include "formats/orcs_format.h"
 #include "model/scene_map.h"
-#include "tools/assetlib/asset_writers.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ const char* OrNone(const char* s) { return s[0] ? s : "(none)"; }
 }  // namespace
 
 bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
-  auto mesh = std::make_unique<EmdMesh>();
+  auto mesh = std::make_unique<EmdModel>();
   EmdParseError error;
   if (FAILED(ParseEmd(data, size, *mesh, &error))) {
     std::fprintf(err, "EMD: %s (at byte %zu)\n", error.what, error.offset);
@@ -32,7 +31,7 @@ bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
     const D3DCOLORVALUE& d = m.material.Diffuse;
     std::fprintf(
         out, "  material %zu: colour map %s, second map %s, wrap %s/%s, ambient (%g, %g, %g), diffuse (%g, %g, %g)\n",
-        i, OrNone(m.colourMap.folder), OrNone(m.secondMap.folder), m.wrapU ? "repeat" : "mirror",
+        i, OrNone(m.colourMapFile), OrNone(m.secondMapFile), m.wrapU ? "repeat" : "mirror",
         m.wrapV ? "repeat" : "mirror", a.r, a.g, a.b, d.r, d.g, d.b);
   }
   for (std::size_t i = 0; i < mesh->bones.size(); ++i)
@@ -71,47 +70,22 @@ bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
 
 bool DumpEsa(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
   // The file does not store its bone count: the key blocks run to the end of the file.
-  ByteReader r(data, size);
-  char magic[4] = {};
-  for (char& c : magic) c = static_cast<char>(r.U8());
-  const std::uint16_t version = r.U16();
-  const std::int32_t clip = r.I32();
-  const std::int32_t interval = r.I32();
-  if (!r.ok() || std::memcmp(magic, kEsaMagic, sizeof magic) != 0 || version != kEsaVersion) {
-    std::fprintf(err, "ESA: not an ESA file (magic \"esa\" and version 0x0300 expected)\n");
+  EsaClip clip;
+  EsaParseError error;
+  if (!ParseEsa(data, size, kEsaEveryBlock, clip, &error)) {
+    if (error.bone >= 0)
+      std::fprintf(err, "ESA: bone %d: %s (at byte %zu)\n", error.bone, error.what, error.offset);
+    else
+      std::fprintf(err, "ESA: %s (at byte %zu)\n", error.what, error.offset);
     return false;
   }
-  if (clip <= 0 || interval <= 0) {
-    std::fprintf(err, "ESA: clip length %d and key interval %d must be positive\n", clip, interval);
-    return false;
+  std::fprintf(out, "ESA clip: length %d, key interval %d\n", clip.clipLength, clip.keyInterval);
+  for (std::size_t b = 0; b < clip.bones.size(); ++b) {
+    const EsaBoneKeys& keys = clip.bones[b];
+    std::fprintf(out, "  bone %zu: %zu position keys (%d .. %d), %zu rotation keys\n", b, keys.positionKeys.size(),
+                 keys.positionKeys.front().time, keys.positionKeys.back().time, keys.rotationKeys.size());
   }
-  std::fprintf(out, "ESA clip: length %d, key interval %d\n", clip, interval);
-  int bone = 0;
-  while (r.remaining() > 0) {
-    const std::size_t at = r.offset();
-    const std::uint32_t positions = r.U32();
-    if (positions == 0 || !r.Fits(positions, kEsaPositionKeyBytes)) {
-      std::fprintf(err, "ESA: bone %d: position key count %u does not fit (at byte %zu)\n", bone, positions, at);
-      return false;
-    }
-    std::int32_t first = 0, last = 0;
-    for (std::uint32_t k = 0; k < positions; ++k) {
-      last = r.I32();
-      if (k == 0) first = last;
-      r.Skip(kEsaPositionKeyBytes - 4);
-    }
-    const std::size_t rotAt = r.offset();
-    const std::uint32_t rotations = r.U32();
-    if (rotations == 0 || !r.Fits(rotations, kEsaRotationKeyBytes)) {
-      std::fprintf(err, "ESA: bone %d: rotation key count %u does not fit (at byte %zu)\n", bone, rotations, rotAt);
-      return false;
-    }
-    r.Skip(std::uint64_t{rotations} * kEsaRotationKeyBytes);
-    std::fprintf(out, "  bone %d: %u position keys (%d .. %d), %u rotation keys\n", bone, positions, first, last,
-                 rotations);
-    ++bone;
-  }
-  std::fprintf(out, "  %d bone blocks\n", bone);
+  std::fprintf(out, "  %zu bone blocks\n", clip.bones.size());
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/file_block.h"
+#include "model/logic/file_block.h"
 #include "tools/assetdump/dump_formats.h"
 
 int main(int argc, char** argv) {

@@ -122,6 +122,13 @@ TEST(NativeOptionsTest, RecordingOptionsAsInTheWindowsBuild) {
   EXPECT_EQ(o.clock, ClockChoice::Off);  // the setting and the recording's start time side by side
   EXPECT_EQ(o.width, 320);
   EXPECT_EQ(o.height, 240);
+  EXPECT_FALSE(o.passCounts);
+
+  // The frame-cost benchmark's switches.
+  const NativeOptions cost = ParseNativeOptions(Words("--headless --skip-passes sky,overlay --pass-counts"));
+  EXPECT_TRUE(cost.problems.empty());
+  EXPECT_EQ(cost.recording.skipPasses, "sky,overlay");
+  EXPECT_TRUE(cost.passCounts);
 }
 
 }  // namespace

@@ -236,6 +236,49 @@ TEST_F(DeviceTest, IndexedDrawFromBuffersThroughTheTransforms) {
   ib->Release();
 }
 
+// A static buffer gives its bytes up after its first fill; locked again, it holds what was written
+// (read back from GL), and a partial rewrite changes only its range.
+TEST_F(DeviceTest, StaticBuffersLockedAgainHoldWhatWasWritten) {
+  IDirect3DVertexBuffer8* vb = nullptr;
+  ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(ScreenVertex), 0, kScreenFvf, D3DPOOL_MANAGED, &vb), D3D_OK);
+  BYTE* bytes = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, &bytes, 0), D3D_OK);
+  // Two quads side by side: pixels 0-7 red, 8-15 green, over the whole height.
+  auto* v = reinterpret_cast<ScreenVertex*>(bytes);
+  for (int q = 0; q < 2; ++q) {
+    const float x0 = 8.0f * static_cast<float>(q) - 0.5f, x1 = x0 + 8.0f, y0 = -0.5f, y1 = 15.5f;
+    const DWORD colour = q == 0 ? 0xFFFF0000 : 0xFF00FF00;
+    v[4 * q + 0] = {x0, y0, 0.5f, 1.0f, colour, 0, 0};
+    v[4 * q + 1] = {x1, y0, 0.5f, 1.0f, colour, 0, 0};
+    v[4 * q + 2] = {x0, y1, 0.5f, 1.0f, colour, 0, 0};
+    v[4 * q + 3] = {x1, y1, 0.5f, 1.0f, colour, 0, 0};
+  }
+  std::vector<BYTE> written(bytes, bytes + 8 * sizeof(ScreenVertex));
+  ASSERT_EQ(vb->Unlock(), D3D_OK);
+
+  ASSERT_EQ(vb->Lock(0, 0, &bytes, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(std::memcmp(bytes, written.data(), written.size()), 0);
+  vb->Unlock();
+  // The second quad turns blue; the first keeps its bytes.
+  ASSERT_EQ(vb->Lock(4 * sizeof(ScreenVertex), 4 * sizeof(ScreenVertex), &bytes, 0), D3D_OK);
+  for (int i = 0; i < 4; ++i) reinterpret_cast<ScreenVertex*>(bytes)[i].diffuse = 0xFF0000FF;
+  vb->Unlock();
+
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  device->SetStreamSource(0, vb, sizeof(ScreenVertex));
+  ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+  ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+  const std::vector<uint32_t> pixels = ReadBackBuffer();
+  EXPECT_EQ(At(pixels, 3, 8) & 0xffffff, 0xff0000u);
+  EXPECT_EQ(At(pixels, 12, 8) & 0xffffff, 0x0000ffu);
+  D3DVERTEXBUFFER_DESC desc{};
+  ASSERT_EQ(vb->GetDesc(&desc), D3D_OK);
+  EXPECT_EQ(desc.Size, 8 * sizeof(ScreenVertex));
+  device->SetStreamSource(0, nullptr, 0);
+  vb->Release();
+}
+
 // Present turns our top-down rows into the window's bottom-up ones.
 TEST_F(DeviceTest, PresentShowsTheBackBufferUpright) {
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);

@@ -190,6 +190,55 @@ TEST_F(PipelineTest, EveryTextureFormatSamplesAsDocumented) {
   }
 }
 
+// A managed texture gives its bytes up once uploaded; locked again, every format reads back exactly
+// what was written, and a rectangle written then changes only its texels.
+TEST_F(PipelineTest, ManagedTexturesLockedAgainHoldWhatWasWritten) {
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  const std::vector<FormatCase> cases = FormatCases();
+  for (const FormatCase& c : cases) {
+    IDirect3DTexture8* texture = MakeTexture(c.width, c.height, c.format, c.bytes);
+    ASSERT_NE(texture, nullptr) << c.name;
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK) << c.name;
+    const UINT rows = FormatRowCount(c.format, c.height);
+    const std::size_t rowBytes = c.bytes.size() / rows;
+    for (UINT y = 0; y < rows; ++y)
+      EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, c.bytes.data() + y * rowBytes,
+                            rowBytes),
+                0)
+          << c.name << " row " << y;
+    texture->UnlockRect(0);
+    device->SetTexture(0, texture);
+    const std::vector<uint32_t> pixels = DrawIntoTarget(c.width, c.height);
+    for (std::size_t i = 0; i < pixels.size() && i < c.expected.size(); ++i)
+      EXPECT_LE(ColourDistance(pixels[i], c.expected[i], false), c.tolerance) << c.name << " texel " << i;
+    device->SetTexture(0, nullptr);
+    texture->Release();
+  }
+
+  const FormatCase& argb = cases.front();
+  IDirect3DTexture8* texture = MakeTexture(argb.width, argb.height, argb.format, argb.bytes);
+  ASSERT_NE(texture, nullptr);
+  const RECT second{1, 0, 2, 1};
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, &second, 0), D3D_OK);
+  const uint32_t green = 0xFF00FF00;
+  std::memcpy(locked.pBits, &green, sizeof green);
+  texture->UnlockRect(0);
+  device->SetTexture(0, texture);
+  const std::vector<uint32_t> pixels = DrawIntoTarget(argb.width, argb.height);
+  ASSERT_EQ(pixels.size(), 4u);
+  EXPECT_EQ(pixels[0], argb.expected[0]);
+  EXPECT_EQ(pixels[1], green);
+  EXPECT_EQ(pixels[2], argb.expected[2]);
+  EXPECT_EQ(pixels[3], argb.expected[3]);
+  device->SetTexture(0, nullptr);
+  texture->Release();
+}
+
 // Mip levels are their own images: a texture drawn at half size with point mip filtering reads level 1.
 TEST_F(PipelineTest, MipLevelsAreSampledAtTheirSize) {
   IDirect3DTexture8* texture = nullptr;

@@ -69,6 +69,19 @@ TEST(RecordingDevice, DrawsKeepTheStatesCurrentAtTheCall) {
   EXPECT_EQ(device->CallLog().back(), "EndScene");
 }
 
+TEST(RecordingDevice, SceneCallsOutOfPairAreRefusedAndCounted) {
+  ComPtr<RecordingDevice> device(RecordingDevice::Create());
+  EXPECT_EQ(device->EndScene(), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->BeginScene(), D3D_OK);
+  EXPECT_EQ(device->BeginScene(), D3DERR_INVALIDCALL);
+  EXPECT_TRUE(device->InsideScene());
+  EXPECT_EQ(device->EndScene(), D3D_OK);
+  EXPECT_FALSE(device->InsideScene());
+  EXPECT_EQ(device->BeginSceneCount(), 1);
+  EXPECT_EQ(device->EndSceneCount(), 1);
+  EXPECT_EQ(device->RefusedSceneCalls(), 2);
+}
+
 TEST(RecordingDevice, UserPointerDrawsCopyTheirVertices) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   const float quad[4][7] = {{0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 1, 0, 1, 0}, {0, 1, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 0, 1, 1}};

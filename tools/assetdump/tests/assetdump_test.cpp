@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "model/tests/model_fixtures.h"
+#include "model/logic/tests/model_fixtures.h"
 #include "tools/assetdump/dump_formats.h"
 
 namespace {

@@ -1,11 +1,14 @@
 // Checks of the world's geometry and camera tracks, without building any files: every track has
 // segments and stays out of the rock, the road starts in the gate passage with a long first
-// segment, the map's placements keep every mesh in world units, the gates fit the swing, and the
+// segment, the map's placements keep every mesh in world units, the simplified rock stays under
+// the road, closed along the rims and whole where it shows, the gates fit the swing, and the
 // camera flights keep the braziers at a distance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <string>
 #include <vector>
@@ -91,6 +94,109 @@ TEST(World, PlacementsKeepMeshesInWorldUnits) {
   // Drawn near to far: the road first, the lava floor last.
   EXPECT_EQ(meshes[static_cast<size_t>(places.front().mesh)].name, "Road");
   EXPECT_EQ(meshes[static_cast<size_t>(places.back().mesh)].name, "Bottom");
+}
+
+// The ground beside the road is simplified with the rest of the rock. Under the road's top, where
+// the troops walk, it stays well below; along the sloping edges, which end one unit lower on the
+// ground itself, it may lift a fraction of a unit (less than a pixel from any camera).
+TEST(World, SimplifiedGroundStaysUnderTheRoad) {
+  std::vector<Model> models = world::BuildMapGeometry();
+  auto rocks = std::find_if(models.begin(), models.end(), [](const Model& m) { return m.name == "Rocks"; });
+  ASSERT_NE(rocks, models.end());
+  const float edge = world::kRoadHalfWidth + 6;  // the road mesh's outer edge
+  size_t sampled = 0;
+  for (const Object& o : rocks->objects)
+    for (const FaceGroup& g : o.groups) {
+      if (rocks->materials[static_cast<size_t>(g.material)].colourMap != world::tex::kGround) continue;
+      for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+        const Vec3 a = o.vertices[g.indices[i]].position, b = o.vertices[g.indices[i + 1]].position,
+                   c = o.vertices[g.indices[i + 2]].position;
+        const Vec3 centre = (a + b + c) / 3.0f;
+        const float reach = std::max({Length(a - centre), Length(b - centre), Length(c - centre)});
+        if (world::DistanceToRoad(centre.x, centre.z) > edge + reach) continue;
+        const int n = 12;
+        for (int u = 0; u <= n; ++u)
+          for (int v = 0; u + v <= n; ++v) {
+            const Vec3 p = a + (b - a) * (u / float(n)) + (c - a) * (v / float(n));
+            const float d = world::DistanceToRoad(p.x, p.z);
+            // Behind the wall's front the passage floor covers the ground; past the portal, the tunnel.
+            if (d >= edge || p.x < world::kWallFrontX || p.x > world::RoadTunnel().portalCentre.x) continue;
+            const float limit = d <= world::kRoadHalfWidth ? world::kRoadY - 0.5f
+                                                           : world::kRoadY - (d - world::kRoadHalfWidth) / 6 + 0.2f;
+            ++sampled;
+            ASSERT_LE(p.y, limit) << o.name << " at " << p.x << ", " << p.y << ", " << p.z << ", " << d
+                                  << " from the road's centre";
+          }
+      }
+    }
+  EXPECT_GT(sampled, 100u);  // the test looked at the road side
+}
+
+// The canyon walls and the plateaus are simplified together and meet along the rims: no edge along
+// a rim is left open, so no sliver of lava or sky shows between wall and ground.
+TEST(World, SimplifiedRimsStayClosed) {
+  std::vector<Model> models = world::BuildMapGeometry();
+  auto rocks = std::find_if(models.begin(), models.end(), [](const Model& m) { return m.name == "Rocks"; });
+  ASSERT_NE(rocks, models.end());
+  using Point = std::tuple<float, float, float>;
+  std::map<std::pair<Point, Point>, int> uses;
+  for (const Object& o : rocks->objects)
+    for (const FaceGroup& g : o.groups)
+      for (size_t i = 0; i + 2 < g.indices.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k) {
+          const Vec3 a = o.vertices[g.indices[i + k]].position, b = o.vertices[g.indices[i + (k + 1) % 3]].position;
+          ++uses[std::minmax(Point{a.x, a.y, a.z}, Point{b.x, b.y, b.z})];
+        }
+  auto onRim = [](const Point& p) {
+    const auto [x, y, z] = p;
+    return y == world::kRoadY - 1 && z > world::kCanyonMinZ && z < world::kCanyonMaxZ &&
+           (std::fabs(x - world::RimWest(z)) < 0.5f || std::fabs(x - world::RimEast(z)) < 0.5f);
+  };
+  int rimEdges = 0;
+  for (const auto& [edge, count] : uses) {
+    if (!onRim(edge.first) || !onRim(edge.second)) continue;
+    ++rimEdges;
+    EXPECT_EQ(count, 2) << "open rim edge at z " << std::get<2>(edge.first) << " to " << std::get<2>(edge.second);
+  }
+  EXPECT_GT(rimEdges, 10);
+}
+
+// What lies inside the wall's block is left out of the rock; everywhere a camera can see the
+// ground (in front of the wall, in the gateway beside the road, past the wall's ends) it is still
+// there, without holes.
+TEST(World, GroundIsWholeWhereItShows) {
+  std::vector<Model> models = world::BuildMapGeometry();
+  auto rocks = std::find_if(models.begin(), models.end(), [](const Model& m) { return m.name == "Rocks"; });
+  ASSERT_NE(rocks, models.end());
+  auto covered = [&](float x, float z) {
+    for (const Object& o : rocks->objects)
+      for (const FaceGroup& g : o.groups)
+        for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+          const Vec3 a = o.vertices[g.indices[i]].position, b = o.vertices[g.indices[i + 1]].position,
+                     c = o.vertices[g.indices[i + 2]].position;
+          const float d = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+          if (std::fabs(d) < 1e-6f) continue;
+          const float u = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / d;
+          const float v = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / d;
+          if (u >= -1e-4f && v >= -1e-4f && u + v <= 1 + 1e-4f) return true;
+        }
+    return false;
+  };
+  int checked = 0, gone = 0;
+  for (float x = -790; x < 990; x += 37)
+    for (float z = -1290; z < 1140; z += 41) {
+      const bool canyon = x > world::RimWest(z) - 5 && x < world::RimEast(z) + 5;
+      const bool inWall = x < world::kWallFrontX && z > world::kWallMinZ && z < world::kWallMaxZ;
+      const bool gateway = x > world::kWallBackX && z > world::kOpeningMinZ && z < world::kOpeningMaxZ;
+      if (canyon || (inWall && !gateway)) {
+        gone += inWall && !covered(x, z);
+        continue;
+      }
+      ++checked;
+      EXPECT_TRUE(covered(x, z)) << "no ground at " << x << ", " << z;
+    }
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(gone, 50) << "the ground inside the wall's block is left out";
 }
 
 TEST(World, GateLeavesMeetAndSwingFree) {

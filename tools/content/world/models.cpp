@@ -261,8 +261,10 @@ Model BuildRocks() {
   m.AddObject("plateaus");
   m.AddObject("tunnel");
   const float scale = 256.0f;
-  // Canyon walls, in pieces along z.
-  const int pieces = 6;
+  // Canyon walls, in pieces along z. A wall's top row and its plateau's rim row are the same
+  // points (the same z samples, x on the rim, one unit under the road), so that the simplifier
+  // sees one surface there and keeps the rim closed.
+  const int pieces = 6, alongZ = 48;
   for (int side = 0; side < 2; ++side) {
     bool west = side == 0;
     for (int p = 0; p < pieces; ++p) {
@@ -271,9 +273,10 @@ Model BuildRocks() {
       // s along z, t from the rim down: Cross(dt, ds) with dt = -y, ds = +z is -x, so the west
       // wall is flipped to face the canyon.
       AddSurface(
-          m, 0, rock, 48, 30,
+          m, 0, rock, alongZ, 30,
           [=](float s, float t) {
             float z = Lerp(z0, z1, s);
+            if (t == 0) return Vec3{west ? RimWest(z) : RimEast(z), kRoadY - 1, z};
             float y = Lerp(kRoadY - 1, kLavaY - 30, t);
             return Vec3{CanyonWallX(west, z, y), y, z};
           },
@@ -291,12 +294,12 @@ Model BuildRocks() {
       float z1 = Lerp(kCanyonMinZ, kCanyonMaxZ, static_cast<float>(p + 1) / pieces);
       int columns = west ? 14 : 60;
       AddSurface(
-          m, 1, ground, columns, 36,
+          m, 1, ground, columns, alongZ,
           [=](float s, float t) {
             float z = Lerp(z0, z1, t);
+            if (s == (west ? 1.0f : 0.0f)) return Vec3{west ? RimWest(z) : RimEast(z), kRoadY - 1, z};
             float x = west ? Lerp(kWallBlockBackX, RimWest(z), s) : Lerp(RimEast(z), 1000.0f, s);
-            float y = (s == (west ? 1.0f : 0.0f)) ? kRoadY - 1 : GroundHeight(x, z);
-            return Vec3{x, y, z};
+            return Vec3{x, GroundHeight(x, z), z};
           },
           ProjectXZ(220.0f), false);
     }

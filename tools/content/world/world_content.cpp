@@ -6,6 +6,7 @@
 
 #include "tools/content/world/lighting.h"
 #include "tools/content/world/models.h"
+#include "tools/content/world/scenery_detail.h"
 #include "tools/content/world/textures.h"
 
 namespace skv::content::world {
@@ -21,7 +22,7 @@ Model BumpTwin(const Model& plain, const std::string& name, const std::string& n
 
 }  // namespace
 
-std::vector<Model> BuildMapGeometry() {
+std::vector<Model> BuildDetailedMapGeometry() {
   std::vector<Model> m;
   m.push_back(BuildRoad());
   m.push_back(BuildBottom());
@@ -30,6 +31,12 @@ std::vector<Model> BuildMapGeometry() {
   m.push_back(BuildWall(true));
   m.push_back(BuildWall(false));
   m.push_back(BuildRockBack());
+  return m;
+}
+
+std::vector<Model> BuildMapGeometry() {
+  std::vector<Model> m = BuildDetailedMapGeometry();
+  SimplifyScenery(m);
   return m;
 }
 
@@ -67,7 +74,7 @@ WorldContent BuildWorldContent() {
     int size;
   };
   std::vector<Bake> bakes;
-  std::vector<Model> geometry = BuildMapGeometry();
+  std::vector<Model> geometry = BuildDetailedMapGeometry();
   const char* maps[] = {"lm_road.jpg",      "lm_bottom.jpg",     "lm_center.jpg",   "lm_rocks.jpg",
                         "lm_wall_left.jpg", "lm_wall_right.jpg", "lm_rock_back.jpg"};
   const int sizes[] = {512, 128, 512, 1024, 512, 512, 1024};
@@ -78,6 +85,8 @@ WorldContent BuildWorldContent() {
     w.textures.push_back({maps[i], BakeLightMap(m, maps[i], sizes[i], light)});
     w.mapMeshes.push_back(std::move(m));
   }
+  // Baked from the dense grids, drawn with fewer triangles.
+  SimplifyScenery(w.mapMeshes);
   w.mapMeshes.push_back(BumpTwin(w.mapMeshes[0], "Road_Bump", tex::kRoadDot3));
   w.mapMeshes.push_back(BumpTwin(w.mapMeshes[2], "center_bump", tex::kBridgeDot3));
   w.placements = PlaceMeshes(w.mapMeshes);

@@ -32,7 +32,11 @@ struct WorldContent {
   std::vector<NamedImage> textures;
 };
 
-// The meshes alone (no textures, no light maps): what the camera-track checks need.
+// The meshes alone (no textures, no light maps) as dense grids with their patches: what the
+// light maps are baked from.
+std::vector<Model> BuildDetailedMapGeometry();
+
+// The meshes as the map ships them (the rock simplified): what the camera-track checks need.
 std::vector<Model> BuildMapGeometry();
 
 WorldContent BuildWorldContent();

@@ -16,9 +16,7 @@
 #include "tools/rar2/rar_extract.h"
 #include "tools/rar2/rar_list.h"
 #include "tools/rar2/rar_pack.h"
-#ifdef SKV_HAVE_UNARR
 #include "tools/rar2/unarr_reader.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -149,7 +147,6 @@ TEST_P(Readers, UnarExtractsOurArchivesByteExact) {
 }
 
 TEST_P(Readers, LibunarrExtractsOurArchivesByteExact) {
-#ifdef SKV_HAVE_UNARR
   auto entries = Corpus();
   Bytes archive = PackRarArchive(entries, GetParam().options);
   std::vector<UnarrEntry> got;
@@ -166,9 +163,6 @@ TEST_P(Readers, LibunarrExtractsOurArchivesByteExact) {
     ++files;
   }
   EXPECT_EQ(got.size(), files);
-#else
-  GTEST_SKIP() << "libunarr not installed";
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Interop, Readers, ::testing::ValuesIn(kModes),

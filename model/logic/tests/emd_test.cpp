@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "model/emd_mesh.h"
-#include "model/tests/model_fixtures.h"
+#include "model/logic/emd_model.h"
+#include "model/logic/tests/model_fixtures.h"
 
 namespace {
 
-HRESULT Parse(const std::vector<std::uint8_t>& bytes, EmdMesh& mesh) {
+HRESULT Parse(const std::vector<std::uint8_t>& bytes, EmdModel& mesh) {
   return ParseEmd(bytes.data(), bytes.size(), mesh);
 }
 
@@ -23,15 +23,13 @@ TEST(Emd, RoundTripKeepsMaterialsBonesAndGeometry) {
   desc.materials[0].diffuse = {0.4f, 0.5f, 0.6f};
   desc.materials[0].wrapU = 0;
   desc.bones = {{"root", -1}, {"arm", 0}};
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
 
   ASSERT_EQ(mesh.materialCount, 1);
   const EmdMaterial& m = mesh.materials[0];
-  EXPECT_STREQ(m.colourMap.folder, "rock.jpg");  // file name in folder until LoadTextures
-  EXPECT_STREQ(m.colourMap.name, "Texture\\");
-  EXPECT_STREQ(m.secondMap.folder, "rock_light.jpg");
-  EXPECT_EQ(m.colourMap.index, -1);
+  EXPECT_STREQ(m.colourMapFile, "rock.jpg");
+  EXPECT_STREQ(m.secondMapFile, "rock_light.jpg");
   EXPECT_FLOAT_EQ(m.material.Ambient.g, 0.2f);
   EXPECT_FLOAT_EQ(m.material.Diffuse.b, 0.6f);
   EXPECT_FLOAT_EQ(m.material.Diffuse.a, 1.0f);
@@ -59,7 +57,7 @@ TEST(Emd, MaterialCountUsesLowSixteenBits) {
   EmdFileDesc desc = BoxModel();
   desc.materials.push_back(Material("b.jpg"));
   desc.materialCountHighBits = 0xBEEF;
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
   EXPECT_EQ(mesh.materialCount, 2);
 }
@@ -73,7 +71,7 @@ TEST(Emd, ObjectCountAboveTheTableReadsTheFirst9950) {
   const std::uint32_t declared = 20000;
   std::memcpy(bytes.data() + countAt, &declared, 4);
   bytes.insert(bytes.end(), {0xDE, 0xAD, 0xBE, 0xEF});  // the rest of the file is ignored
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(bytes, mesh), S_OK);
   EXPECT_EQ(mesh.objectCount, kMaxEmdObjects);
   EXPECT_EQ(mesh.objects.size(), static_cast<std::size_t>(kMaxEmdObjects));
@@ -108,7 +106,7 @@ TEST_P(EmdWelding, CountsDistinctCorners) {
   g.coords = {{{0, 0, 0}, c.secondFaceCoords}};
   obj.faceGroups.push_back(g);
   desc.objects.push_back(obj);
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
   EXPECT_EQ(mesh.objects[0].vertexCount, c.expectedVertices);
 }
@@ -140,7 +138,7 @@ TEST(Emd, VerticesAreNumberedPositionByPosition) {
   g.coords = {{{0, 0, 0}, {0, 0, 0}}};
   obj.faceGroups.push_back(g);
   desc.objects.push_back(obj);
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
   const EmdObject& o = mesh.objects[0];
   EXPECT_EQ(o.vertexCount, 5);  // 0: two, 1: none, 2: one, 3: two
@@ -165,7 +163,7 @@ TEST_P(EmdCoordinateSets, MissingSetsGiveZero) {
   std::vector<EmdPositionDesc> positions;
   for (int i = 0; i < 3; ++i) positions.push_back(Position({float(i), 0, 0}, {0, 1, 0}, c.sets));
   desc.objects.push_back(TriangleObject(positions, c.sets));
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
   const MeshVertex v = BindVertices(mesh.objects[0])[0];
   EXPECT_EQ(v.u0, c.u0);
@@ -192,7 +190,7 @@ TEST_P(EmdTangent, IsZeroOneOneCrossNormal) {
   std::vector<EmdPositionDesc> positions;
   for (int i = 0; i < 3; ++i) positions.push_back(Position({float(i), 0, 0}, c.normal));
   desc.objects.push_back(TriangleObject(positions));
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
   const MeshVertex v = BindVertices(mesh.objects[0])[0];
   EXPECT_EQ(v.tangent.x, c.tangent[0]);
@@ -213,7 +211,7 @@ class EmdAlphaPass : public ::testing::TestWithParam<AlphaCase> {};
 TEST_P(EmdAlphaPass, FollowsTheFirstTextureName) {
   EmdFileDesc desc = BoxModel();
   desc.materials[0].colourMap = GetParam().texture;
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
   EXPECT_EQ(mesh.objects[0].faceGroups[0].alphaTextured, GetParam().alpha);
 }
@@ -227,7 +225,7 @@ TEST(Emd, GroupWithoutMaterialIsNotAlpha) {
   EmdFileDesc desc = BoxModel();
   desc.materials[0].colourMap = "banner.tga";
   desc.objects[0].faceGroups[0].material = -1;
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
   EXPECT_FALSE(mesh.objects[0].faceGroups[0].alphaTextured);
 }
@@ -236,7 +234,7 @@ TEST(Emd, BoundsCoverEveryObject) {
   EmdFileDesc desc = BoxModel({-1, 0, -2}, {1, 3, 2});
   desc.objects.insert(desc.objects.begin(), EmdObjectDesc{"empty", {}, {}});
   desc.objects.push_back(BoxObject("second", {0, -5, 0}, {4, 1, 1}));
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(desc), mesh), S_OK);
   EXPECT_EQ(mesh.boundsMin.x, -1.0f);
   EXPECT_EQ(mesh.boundsMin.y, -5.0f);
@@ -248,7 +246,7 @@ TEST(Emd, BoundsCoverEveryObject) {
 }
 
 TEST(Emd, StaticModelHasNoBones) {
-  EmdMesh mesh;
+  EmdModel mesh;
   ASSERT_EQ(Parse(EmdBytes(BoxModel()), mesh), S_OK);
   EXPECT_EQ(mesh.boneCount, 0);
   EXPECT_TRUE(mesh.bones.empty());
@@ -257,7 +255,7 @@ TEST(Emd, StaticModelHasNoBones) {
 TEST(Emd, EveryTruncationFailsAndLeavesTheRecord) {
   const std::vector<std::uint8_t> bytes = EmdBytes(BoxModel());
   for (std::size_t n = 0; n < bytes.size(); ++n) {
-    EmdMesh mesh;
+    EmdModel mesh;
     ASSERT_EQ(ParseEmd(bytes.data(), n, mesh), E_FAIL) << "prefix of " << n << " bytes";
     EXPECT_EQ(mesh.objectCount, 0);
   }
@@ -276,13 +274,13 @@ TEST_P(EmdRejects, MalformedFileFailsCleanly) {
   desc.bones = {{"root", -1}};
   std::vector<std::uint8_t> sound;
   SerializeEmd(desc, sound);
-  EmdMesh check;
+  EmdModel check;
   ASSERT_EQ(Parse(sound, check), S_OK);
 
   GetParam().patch(desc);
   std::vector<std::uint8_t> bytes;
   SerializeEmd(desc, bytes);
-  EmdMesh mesh;
+  EmdModel mesh;
   EXPECT_EQ(Parse(bytes, mesh), E_FAIL);
   EXPECT_EQ(mesh.objectCount, 0);
   std::string error;
@@ -343,7 +341,7 @@ TEST(Emd, NonFinitePositionFailsTheFile) {
   for (float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
     EmdFileDesc desc = BoxModel();
     desc.objects[0].positions[1].position[1] = bad;
-    EmdMesh mesh;
+    EmdModel mesh;
     EXPECT_EQ(Parse(EmdBytes(desc), mesh), E_FAIL) << bad;
     EXPECT_EQ(mesh.objectCount, 0);
   }
@@ -351,7 +349,7 @@ TEST(Emd, NonFinitePositionFailsTheFile) {
 
 TEST(Emd, RejectsBadHeader) {
   std::vector<std::uint8_t> bytes = EmdBytes(BoxModel());
-  EmdMesh mesh;
+  EmdModel mesh;
   std::vector<std::uint8_t> badMagic = bytes;
   badMagic[0] = 'x';
   EXPECT_EQ(Parse(badMagic, mesh), E_FAIL);

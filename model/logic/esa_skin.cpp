@@ -1,7 +1,36 @@
-// Software skinning: the pose's bone matrices applied to the per-bone offsets, written straight
-// into the locked vertex buffers. Nothing is allocated here.
-#include "gfx/vertex_buffer_pool.h"
-#include "model/emd_mesh.h"
+// An object's vertices from the model's arrays: the bind pose, and software skinning (the pose's
+// bone matrices applied to the per-bone offsets). Both write into the caller's vertices (the
+// mesh's locked vertex buffers); nothing is allocated here.
+#include "model/logic/emd_model.h"
+
+void WriteBindVertices(const EmdObject& object, MeshVertex* out) {
+  std::size_t k = 0;
+  for (const EmdPosition& pos : object.positions) {
+    for (std::uint32_t c = 0; c < pos.cornerCount; ++c, ++k) {
+      const EmdCorner& corner = object.corners[pos.firstCorner + c];
+      MeshVertex& v = out[k];
+      const D3DXVECTOR3& n = object.normals[pos.firstNormal + static_cast<std::uint32_t>(corner.normal)].bindNormal;
+      v.position = pos.bindPosition;
+      v.normal = n;
+      v.diffuse = 0xFFFFFFFFu;
+      v.u0 = v.v0 = v.u1 = v.v1 = 0.0f;
+      if (corner.coord0 >= 0) {
+        const TexCoord& uv = object.coords[pos.firstCoord[0] + static_cast<std::uint32_t>(corner.coord0)];
+        v.u0 = uv.u;
+        v.v0 = uv.v;
+      }
+      if (corner.coord1 >= 0) {
+        const TexCoord& uv = object.coords[pos.firstCoord[1] + static_cast<std::uint32_t>(corner.coord1)];
+        v.u1 = uv.u;
+        v.v1 = uv.v;
+      }
+      // (0, 1, 1) x normal, not normalised.
+      v.tangent.x = 1.0f * n.z - 1.0f * n.y;
+      v.tangent.y = 1.0f * n.x - 0.0f * n.z;
+      v.tangent.z = 0.0f * n.y - 1.0f * n.x;
+    }
+  }
+}
 
 namespace {
 
@@ -51,18 +80,4 @@ void SkinObject(EmdObject& object, const EmdBone* bones, MeshVertex* out) {
       }
     }
   }
-}
-
-void EmdMesh::SkinMesh() {
-  EvaluatePose();
-  if (pool) {
-    for (EmdObject& obj : objects) {
-      if (obj.vertexCount <= 0) continue;
-      if (void* data = pool->LockVertexBuffer(obj.vertexBuffer)) {
-        SkinObject(obj, bones.data(), static_cast<MeshVertex*>(data));
-        pool->UnlockVertexBuffer(obj.vertexBuffer);
-      }
-    }
-  }
-  poseDirty = false;
 }

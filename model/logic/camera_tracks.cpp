@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "formats/byte_reader.h"
-#include "model/camera_tracks.h"
-#include "model/file_block.h"
-#include "model/record_fields.h"
+#include "model/logic/camera_tracks.h"
+#include "model/logic/file_block.h"
+#include "model/logic/record_fields.h"
 #include "geometry/geometry.h"
 
 namespace {

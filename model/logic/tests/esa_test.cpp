@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "model/emd_mesh.h"
-#include "model/tests/model_fixtures.h"
+#include "model/logic/emd_model.h"
+#include "model/logic/esa_clip.h"
+#include "model/logic/tests/model_fixtures.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ std::string BoneName(int b) {
 }
 
 // A mesh of `bones` bones (no geometry needed for pose evaluation).
-EmdMesh MeshWithBones(int bones) {
+EmdModel MeshWithBones(int bones) {
   EmdFileDesc desc;
   for (int b = 0; b < bones; ++b) desc.bones.push_back({BoneName(b), b - 1});
-  EmdMesh mesh;
+  EmdModel mesh;
   const std::vector<std::uint8_t> bytes = EmdBytes(desc);
   EXPECT_EQ(ParseEmd(bytes.data(), bytes.size(), mesh), S_OK);
   return mesh;
@@ -38,7 +39,7 @@ EsaFileDesc LinearClip(std::int32_t clip, std::vector<std::int32_t> times) {
   return desc;
 }
 
-HRESULT Load(EmdMesh& mesh, const EsaFileDesc& desc) {
+HRESULT Load(EmdModel& mesh, const EsaFileDesc& desc) {
   const std::vector<std::uint8_t> bytes = EsaBytes(desc);
   return mesh.LoadEsa(nullptr, MallocCopy(bytes), bytes.size());
 }
@@ -51,7 +52,7 @@ std::vector<std::int32_t> Steps(std::int32_t last, std::int32_t interval, std::i
 }
 
 TEST(Esa, LoadsKeysForEveryBone) {
-  EmdMesh mesh = MeshWithBones(2);
+  EmdModel mesh = MeshWithBones(2);
   EsaFileDesc desc = LinearClip(1000, Steps(1000, 100, 1000));
   desc.bones.push_back(desc.bones[0]);
   desc.bones[1].rotationKeys[3].rotation = {0.5f, 0.5f, 0.5f, 0.5f};
@@ -67,7 +68,7 @@ TEST(Esa, LoadsKeysForEveryBone) {
 }
 
 TEST(Esa, ClockAtClipLengthStaysAndWrapsBeyond) {
-  EmdMesh mesh = MeshWithBones(1);
+  EmdModel mesh = MeshWithBones(1);
   ASSERT_EQ(Load(mesh, LinearClip(1000, Steps(1000, 100, 1000))), S_OK);
   mesh.SetAnimTime(1000.0f);
   EXPECT_EQ(mesh.animTime, 1000.0f);
@@ -78,7 +79,7 @@ TEST(Esa, ClockAtClipLengthStaysAndWrapsBeyond) {
 }
 
 TEST(Esa, DrummersClipInterpolatesTheShortLastInterval) {
-  EmdMesh mesh = MeshWithBones(1);
+  EmdModel mesh = MeshWithBones(1);
   ASSERT_EQ(Load(mesh, LinearClip(833, Steps(800, 100, 833))), S_OK);
   mesh.SetAnimTime(820.0f);
   mesh.EvaluatePose();
@@ -91,7 +92,7 @@ TEST(Esa, DrummersClipInterpolatesTheShortLastInterval) {
 }
 
 TEST(Esa, AdvanceByZeroMarksThePoseDirty) {
-  EmdMesh mesh = MeshWithBones(1);
+  EmdModel mesh = MeshWithBones(1);
   ASSERT_EQ(Load(mesh, LinearClip(1000, Steps(1000, 100, 1000))), S_OK);
   mesh.animTime = 250.0f;
   mesh.AdvanceAnim(0.0f);
@@ -100,7 +101,7 @@ TEST(Esa, AdvanceByZeroMarksThePoseDirty) {
 }
 
 TEST(Esa, UnloadedModelIgnoresTheClock) {
-  EmdMesh mesh = MeshWithBones(1);
+  EmdModel mesh = MeshWithBones(1);
   mesh.SetAnimTime(300.0f);
   mesh.AdvanceAnim(50.0f);
   EXPECT_EQ(mesh.animTime, 0.0f);
@@ -108,7 +109,7 @@ TEST(Esa, UnloadedModelIgnoresTheClock) {
 }
 
 TEST(Esa, SlerpEndsGiveTheKeysExactly) {
-  EmdMesh mesh = MeshWithBones(1);
+  EmdModel mesh = MeshWithBones(1);
   EsaFileDesc desc = LinearClip(1000, {0, 100});
   const float h = std::sqrt(0.5f);
   desc.bones[0].rotationKeys[1].rotation = {0, h, 0, h};  // 90 degrees about y
@@ -135,7 +136,7 @@ TEST(Esa, WeightedSkinningSumsTheBoneTransforms) {
     positions.push_back(pos);
   }
   desc.objects.push_back(TriangleObject(positions));
-  EmdMesh mesh;
+  EmdModel mesh;
   const std::vector<std::uint8_t> bytes = EmdBytes(desc);
   ASSERT_EQ(ParseEmd(bytes.data(), bytes.size(), mesh), S_OK);
   // Bone 2 translates by (10, 0, 0); bone 3 turns 90 degrees about z (x -> y, y -> -x), moves (0, 0, 4).
@@ -176,7 +177,7 @@ TEST(Esa, ZeroSkinnedPositionKeepsTheBufferValue) {
     positions.push_back(pos);
   }
   desc.objects.push_back(TriangleObject(positions));
-  EmdMesh mesh;
+  EmdModel mesh;
   const std::vector<std::uint8_t> bytes = EmdBytes(desc);
   ASSERT_EQ(ParseEmd(bytes.data(), bytes.size(), mesh), S_OK);
   D3DXMatrixIdentity(&mesh.bones[0].matrix);
@@ -188,6 +189,33 @@ TEST(Esa, ZeroSkinnedPositionKeepsTheBufferValue) {
   EXPECT_EQ(v[1].position.x, 2.0f);  // no influences: bind value
 }
 
+// The mesh's loader reads as many blocks as the mesh has bones and ignores what follows; a dump
+// reads blocks to the end of the file, so trailing bytes are a broken block there.
+TEST(Esa, ReaderTakesTheBonesAskedForOrEveryBlockToTheEnd) {
+  EsaFileDesc desc = LinearClip(1000, Steps(1000, 100, 1000));
+  desc.bones.push_back(desc.bones[0]);
+  std::vector<std::uint8_t> bytes = EsaBytes(desc);
+  EsaClip clip;
+  ASSERT_TRUE(ParseEsa(bytes.data(), bytes.size(), kEsaEveryBlock, clip));
+  EXPECT_EQ(clip.bones.size(), 2u);
+  EXPECT_EQ(clip.clipLength, 1000);
+  EXPECT_EQ(clip.keyInterval, 100);
+  ASSERT_TRUE(ParseEsa(bytes.data(), bytes.size(), 1, clip));
+  EXPECT_EQ(clip.bones.size(), 1u);
+  EXPECT_EQ(clip.bones[0].positionKeys.back().position.x, 1000.0f);
+
+  const std::size_t end = bytes.size();
+  bytes.insert(bytes.end(), {1, 0, 0});
+  ASSERT_TRUE(ParseEsa(bytes.data(), bytes.size(), 2, clip));
+  EXPECT_EQ(clip.bones.size(), 2u);
+  EsaParseError error;
+  EXPECT_FALSE(ParseEsa(bytes.data(), bytes.size(), kEsaEveryBlock, clip, &error));
+  EXPECT_EQ(error.bone, 2);
+  EXPECT_EQ(error.offset, end);
+  EXPECT_EQ(clip.bones.size(), 2u) << "a refused file leaves the clip as it was";
+  EXPECT_FALSE(ParseEsa(bytes.data(), bytes.size(), 3, clip));
+}
+
 struct BadClip {
   const char* name;
   void (*patch)(EsaFileDesc&, std::vector<std::uint8_t>&);
@@ -196,7 +224,7 @@ struct BadClip {
 class EsaRejects : public ::testing::TestWithParam<BadClip> {};
 
 TEST_P(EsaRejects, MalformedClipFails) {
-  EmdMesh mesh = MeshWithBones(2);
+  EmdModel mesh = MeshWithBones(2);
   EsaFileDesc desc = LinearClip(1000, Steps(1000, 100, 1000));
   desc.bones.push_back(desc.bones[0]);
   std::vector<std::uint8_t> bytes = EsaBytes(desc);

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "formats/byte_reader.h"
-#include "model/emd_mesh.h"
-#include "model/record_fields.h"
+#include "model/logic/emd_model.h"
+#include "model/logic/record_fields.h"
 
 namespace {
 
@@ -63,12 +63,8 @@ bool ReadMaterial(ByteReader& r, EmdMaterial& m, Failure* f) {
   const char* first = r.ZString(kMaxEmdTextureName);
   const char* second = r.ZString(kMaxEmdTextureName);
   if (!r.ok()) return Fail(f, r, "a texture name is longer than 127 bytes");
-  // Until LoadTextures runs, folder holds the file name and name the archive folder.
-  CopyName(m.colourMap.folder, first);
-  CopyName(m.colourMap.name, "Texture\\");
-  CopyName(m.secondMap.folder, second);
-  CopyName(m.secondMap.name, "Texture\\");
-  m.colourMap.index = m.secondMap.index = -1;
+  CopyName(m.colourMapFile, first);
+  CopyName(m.secondMapFile, second);
   return true;
 }
 
@@ -151,7 +147,7 @@ bool ReadFaceGroup(ByteReader& r, const std::vector<EmdMaterial>& materials, con
     return Fail(f, r, "a face group names a material the model does not have");
   group.faceCount = static_cast<std::int32_t>(faces);
   group.alphaTextured = group.materialIndex != -1 &&
-                        IsAlphaTextureName(materials[static_cast<std::size_t>(group.materialIndex)].colourMap.folder);
+                        IsAlphaTextureName(materials[static_cast<std::size_t>(group.materialIndex)].colourMapFile);
 
   const std::size_t corners = std::size_t{faces} * 3;
   if (!ReadTriples(r, faces, staged.cornerPositions)) return Fail(f, r, "");
@@ -276,7 +272,7 @@ void Include(D3DXVECTOR3& mx, D3DXVECTOR3& mn, const D3DXVECTOR3& p) {
 
 // Object boxes and the model box over the bind positions; a model without positions keeps its
 // bounds.
-void ComputeBounds(EmdMesh& mesh) {
+void ComputeBounds(EmdModel& mesh) {
   bool first = true;
   for (EmdObject& obj : mesh.objects) {
     if (obj.positions.empty()) continue;
@@ -292,11 +288,11 @@ void ComputeBounds(EmdMesh& mesh) {
   }
 }
 
-HRESULT ParseEmdInto(const void* data, std::size_t size, EmdMesh& mesh, Failure* f);
+HRESULT ParseEmdInto(const void* data, std::size_t size, EmdModel& mesh, Failure* f);
 
 }  // namespace
 
-HRESULT ParseEmd(const void* data, std::size_t size, EmdMesh& mesh, EmdParseError* error) {
+HRESULT ParseEmd(const void* data, std::size_t size, EmdModel& mesh, EmdParseError* error) {
   Failure failure;
   Failure* f = &failure;
   const HRESULT hr = ParseEmdInto(data, size, mesh, f);
@@ -309,7 +305,7 @@ HRESULT ParseEmd(const void* data, std::size_t size, EmdMesh& mesh, EmdParseErro
 
 namespace {
 
-HRESULT ParseEmdInto(const void* data, std::size_t size, EmdMesh& mesh, Failure* f) {
+HRESULT ParseEmdInto(const void* data, std::size_t size, EmdModel& mesh, Failure* f) {
   ByteReader r(data, size);
   char magic[4] = {};
   for (char& c : magic) c = static_cast<char>(r.U8());

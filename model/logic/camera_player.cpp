@@ -2,7 +2,7 @@
 // that places the eye at a steady speed, and the smoothed yaw and pitch.
 #include <cmath>
 
-#include "model/camera_tracks.h"
+#include "model/logic/camera_tracks.h"
 #include "geometry/geometry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Placement: rotation orders, the normalize matrix (centre and scale) and the world matrix.
 #include <cmath>
 
-#include "model/emd_mesh.h"
+#include "model/logic/emd_model.h"
 #include "geometry/geometry.h"
 
 namespace {
@@ -35,7 +35,13 @@ void RotationZ(D3DXMATRIX& m, float degrees) {
 
 }  // namespace
 
-void EmdMesh::UpdateNormalize() {
+EmdModel::EmdModel() {
+  D3DXMatrixIdentity(&rotation);
+  D3DXMatrixIdentity(&normalize);
+  D3DXMatrixIdentity(&world);
+}
+
+void EmdModel::UpdateNormalize() {
   const float cx = boundsMin.x + (boundsMax.x - boundsMin.x) / 2.0f;
   const float cy = boundsMin.y + (boundsMax.y - boundsMin.y) / 2.0f;
   const float cz = boundsMin.z + (boundsMax.z - boundsMin.z) / 2.0f;
@@ -51,27 +57,27 @@ void EmdMesh::UpdateNormalize() {
   halfExtentMax.z = (boundsMax.z - boundsMin.z) * scale.z / 2.0f;
 }
 
-void EmdMesh::UpdateWorld() {
+void EmdModel::UpdateWorld() {
   MulMatrix4(&world, &normalize, &rotation);
   world._41 += position.x;
   world._42 += position.y;
   world._43 += position.z;
 }
 
-void EmdMesh::SetPosition(float x, float y, float z) {
+void EmdModel::SetPosition(float x, float y, float z) {
   position.x = x;
   position.y = y;
   position.z = z;
   UpdateWorld();
 }
 
-void EmdMesh::SetRotationMatrix(const D3DXMATRIX& m) {
+void EmdModel::SetRotationMatrix(const D3DXMATRIX& m) {
   rotation = m;
   rotation._41 = rotation._42 = rotation._43 = 0.0f;
   UpdateWorld();
 }
 
-void EmdMesh::SetEulerDegrees(float ax, float ay, float az) {
+void EmdModel::SetEulerDegrees(float ax, float ay, float az) {
   angles.x = ax;
   angles.y = ay;
   angles.z = az;
@@ -120,7 +126,7 @@ void EmdMesh::SetEulerDegrees(float ax, float ay, float az) {
   UpdateWorld();
 }
 
-float EmdMesh::ScaleToHeight(float h) {
+float EmdModel::ScaleToHeight(float h) {
   const float height = boundsMax.y - boundsMin.y;
   if (height == 0.0f) return scale.y;  // a flat model keeps its scale
   const float s = h / height;

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "model/emd_mesh.h"
-#include "model/tests/model_fixtures.h"
+#include "model/logic/emd_model.h"
+#include "model/logic/tests/model_fixtures.h"
 #include "geometry/geometry.h"
 
 namespace {
 
-EmdMesh Box(Float3 mn, Float3 mx) {
-  EmdMesh mesh;
+EmdModel Box(Float3 mn, Float3 mx) {
+  EmdModel mesh;
   const std::vector<std::uint8_t> bytes = EmdBytes(BoxModel(mn, mx));
   EXPECT_EQ(ParseEmd(bytes.data(), bytes.size(), mesh), S_OK);
   return mesh;
@@ -21,7 +21,7 @@ D3DXVECTOR3 Apply(const D3DXMATRIX& m, float x, float y, float z) {
 }
 
 TEST(Placement, OrderZeroNinetyAboutX) {
-  EmdMesh mesh = Box({-1, -1, -1}, {1, 1, 1});
+  EmdModel mesh = Box({-1, -1, -1}, {1, 1, 1});
   mesh.SetEulerDegrees(90, 0, 0);
   EXPECT_NEAR(mesh.rotation._21, 0.0f, 1e-6);
   EXPECT_NEAR(mesh.rotation._22, 0.0f, 1e-6);
@@ -41,7 +41,7 @@ TEST_P(RotationOrder, MultipliesTheAxesInOrder) {
   const char* sequences[6] = {"xyz", "xzy", "yxz", "yzx", "zxy", "zyx"};
   const float angles[3] = {30.0f, 50.0f, 70.0f};
   auto single = [&](char axis) {
-    EmdMesh m = Box({-1, -1, -1}, {1, 1, 1});
+    EmdModel m = Box({-1, -1, -1}, {1, 1, 1});
     m.rotationOrder = 0;
     m.SetEulerDegrees(axis == 'x' ? angles[0] : 0, axis == 'y' ? angles[1] : 0, axis == 'z' ? angles[2] : 0);
     return m.rotation;
@@ -52,7 +52,7 @@ TEST_P(RotationOrder, MultipliesTheAxesInOrder) {
     const D3DXMATRIX r = single(*c);
     MulMatrix4(&expected, &expected, &r);
   }
-  EmdMesh mesh = Box({-1, -1, -1}, {1, 1, 1});
+  EmdModel mesh = Box({-1, -1, -1}, {1, 1, 1});
   mesh.rotationOrder = static_cast<std::uint8_t>(order);
   mesh.SetEulerDegrees(angles[0], angles[1], angles[2]);
   for (int i = 0; i < 4; ++i)
@@ -62,7 +62,7 @@ TEST_P(RotationOrder, MultipliesTheAxesInOrder) {
 INSTANTIATE_TEST_SUITE_P(All, RotationOrder, ::testing::Range(0, 6));
 
 TEST(Placement, UnknownOrderKeepsTheRotation) {
-  EmdMesh mesh = Box({-1, -1, -1}, {1, 1, 1});
+  EmdModel mesh = Box({-1, -1, -1}, {1, 1, 1});
   mesh.SetEulerDegrees(0, 90, 0);
   const D3DXMATRIX before = mesh.rotation;
   mesh.rotationOrder = 6;
@@ -71,7 +71,7 @@ TEST(Placement, UnknownOrderKeepsTheRotation) {
 }
 
 TEST(Placement, RotationMatrixDropsItsTranslation) {
-  EmdMesh mesh = Box({-1, -1, -1}, {1, 1, 1});
+  EmdModel mesh = Box({-1, -1, -1}, {1, 1, 1});
   D3DXMATRIX m;
   D3DXMatrixIdentity(&m);
   m._41 = 5;
@@ -85,7 +85,7 @@ TEST(Placement, RotationMatrixDropsItsTranslation) {
 }
 
 TEST(Placement, ScaleToHeightDoublesATwelveFifteenBox) {
-  EmdMesh mesh = Box({-1, 0, -2}, {1, 12.15f, 2});
+  EmdModel mesh = Box({-1, 0, -2}, {1, 12.15f, 2});
   EXPECT_FLOAT_EQ(mesh.ScaleToHeight(24.3f), 2.0f);
   EXPECT_FLOAT_EQ(mesh.scale.x, 2.0f);
   EXPECT_FLOAT_EQ(mesh.scale.z, 2.0f);
@@ -97,7 +97,7 @@ TEST(Placement, ScaleToHeightDoublesATwelveFifteenBox) {
 }
 
 TEST(Placement, ScaleToHeightOnAFlatModelKeepsTheScale) {
-  EmdMesh mesh = Box({-1, 3, -2}, {1, 3, 2});
+  EmdModel mesh = Box({-1, 3, -2}, {1, 3, 2});
   mesh.ScaleToHeight(10.0f);
   EXPECT_EQ(mesh.scale.x, 1.0f);
   EXPECT_EQ(mesh.scale.y, 1.0f);
@@ -105,7 +105,7 @@ TEST(Placement, ScaleToHeightOnAFlatModelKeepsTheScale) {
 }
 
 TEST(Placement, BoxCentreLandsOnThePosition) {
-  EmdMesh mesh = Box({2, 0, -2}, {4, 10, 2});
+  EmdModel mesh = Box({2, 0, -2}, {4, 10, 2});
   mesh.ScaleToHeight(20.0f);
   mesh.SetEulerDegrees(0, 90, 0);
   mesh.SetPosition(100, 50, -30);

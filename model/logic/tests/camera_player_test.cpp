@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "model/camera_tracks.h"
-#include "model/tests/model_fixtures.h"
+#include "model/logic/camera_tracks.h"
+#include "model/logic/tests/model_fixtures.h"
 
 namespace {
 

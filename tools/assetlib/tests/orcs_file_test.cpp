@@ -1,3 +1,4 @@
+// Orcs.dat as the content tools write it and the saver reads it: the one writer against the one reader.
 #include <gtest/gtest.h>
 
 #include "formats/orcs_format.h"

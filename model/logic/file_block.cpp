@@ -1,4 +1,4 @@
-#include "model/file_block.h"
+#include "model/logic/file_block.h"
 
 #include <cstdio>
 #include <cstdlib>
