@@ -1,5 +1,7 @@
 #include "scene/hand_built_meshes.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float L = 0.0025f;  // texture borders kept off the face edges
@@ -88,11 +90,22 @@ void BuildSkyBoxVertices(SceneVertex (&out)[kSkyBoxVertices]) {
   }
 }
 
+float LightShaftPlaneAlpha(int plane) {
+  return std::trunc(255.0f - 255.0f * static_cast<float>(plane + 1) / static_cast<float>(kLightShaftPlanes));
+}
+
 void BuildLightShaftVertices(SceneVertex (&out)[kLightShaftVertices]) {
   const D3DXVECTOR3 normal(0, 0, 1);
   for (int i = 0; i < kLightShaftStrips; ++i) {
-    const float x = -575.0f + 3.0f * static_cast<float>(i);
-    const auto alpha = static_cast<DWORD>(255.0f - 255.0f * static_cast<float>(i + 1) / 25.0f);
+    // What shows through the run is the product of what each of its planes lets through.
+    float through = 1.0f, xSum = 0.0f;
+    const int first = kLightShaftRuns[i], end = kLightShaftRuns[i + 1];
+    for (int plane = first; plane < end; ++plane) {
+      through *= 1.0f - LightShaftPlaneAlpha(plane) / 255.0f;
+      xSum += -575.0f + 3.0f * static_cast<float>(plane);
+    }
+    const float x = xSum / static_cast<float>(end - first);
+    const auto alpha = static_cast<DWORD>(std::lround(255.0f * (1.0f - through)));
     const DWORD diffuse = (alpha << 24) | 0x00FFFFFF;
     const D3DXVECTOR3 corners[6] = {{x, 351, -234}, {x, 26, -66},  {x, 26, -234},
                                     {x, 351, -234}, {x, 351, -66}, {x, 26, -66}};

@@ -5,7 +5,15 @@
 #include "geometry/geometry.h"
 
 inline constexpr int kSkyBoxVertices = 36;
-inline constexpr int kLightShaftStrips = 25;
+// The glow in the gateway is designed as a stack of 25 vertical planes 3 units apart, x = -575 + 3i,
+// each more transparent than the one behind it: alpha trunc(255 - 255 (i + 1) / 25), the front
+// one clear. Seen through, the back dozen together are opaque and only the rim, where the nearer
+// planes stick out, fades. Five layers draw the same picture: each stands for a run of planes, at
+// their mean depth, with the opacity of the run as a whole (the clear front plane is dropped).
+inline constexpr int kLightShaftPlanes = 25;
+inline constexpr int kLightShaftStrips = 5;
+// The first plane of each layer's run; the last entry ends the runs.
+inline constexpr int kLightShaftRuns[kLightShaftStrips + 1] = {0, 13, 16, 19, 22, 24};
 inline constexpr int kLightShaftVertices = kLightShaftStrips * 6;
 inline constexpr int kRoadQuadVertices = 12;
 
@@ -13,7 +21,9 @@ inline constexpr int kRoadQuadVertices = 12;
 // bottom (down).
 void BuildSkyBoxVertices(SceneVertex (&out)[kSkyBoxVertices]);
 
-// 25 vertical glow planes across the gate passage, each more transparent than the one before.
+// The glow's alpha (0-255) of plane i of the designed stack.
+float LightShaftPlaneAlpha(int plane);
+// The glow layers across the gate passage, back to front.
 void BuildLightShaftVertices(SceneVertex (&out)[kLightShaftVertices]);
 
 // The road rectangle x -530..140, z -200..-107 at y = 34: opaque up to x = 0, then fading to

@@ -44,7 +44,7 @@ void SpawnParticleBurst(ParticleCloud& cloud, RandomGenerator& rng) {
     s.startSize = size;
     s.endSize = size;
     s.fadeStart = kSymmetricFade;
-    s.red = s.green = s.blue = 70;
+    s.red = s.green = s.blue = kParticleBurstGrey;
     SpawnParticle(cloud, s);
   }
 }

@@ -8,7 +8,8 @@
 
 inline constexpr int kParticleSlots = 250;
 inline constexpr int kParticlesPerBurst = 35;
-inline constexpr float kBurstInterval = 1.5f;  // seconds
+inline constexpr std::uint8_t kParticleBurstGrey = 70;  // the colour of every puff of a burst
+inline constexpr float kBurstInterval = 1.5f;           // seconds
 inline constexpr float kSymmetricFade = -1.0f;
 
 struct Particle {

@@ -28,29 +28,49 @@ TEST(HandBuiltMeshes, SkyBoxFacesAndBorders) {
   EXPECT_EQ(v[35].z, 1000.0f);
 }
 
-TEST(HandBuiltMeshes, LightShaftsFadeStripByStrip) {
+TEST(HandBuiltMeshes, LightShaftPlanesOfTheDesignedStack) {
+  const struct {
+    int plane;
+    float alpha;
+  } cases[] = {{0, 244}, {1, 234}, {12, 122}, {23, 10}, {24, 0}};
+  for (const auto& c : cases) EXPECT_EQ(LightShaftPlaneAlpha(c.plane), c.alpha) << c.plane;
+}
+
+// Looking through the gateway, a pixel sees the layers from the front back to where its line
+// leaves the glow. Wherever that is, what shows of the background is what the designed planes
+// would let through, to within a step of the 8-bit alpha per layer.
+TEST(HandBuiltMeshes, LightShaftLayersLetThroughWhatTheirPlanesWould) {
   SceneVertex v[kLightShaftVertices];
   BuildLightShaftVertices(v);
-  struct Case {
-    int strip;
-    float x;
-    DWORD alpha;
-  };
-  const Case cases[] = {{0, -575, 244}, {1, -572, 234}, {12, -539, 122}, {23, -506, 10}, {24, -503, 0}};
-  for (const Case& c : cases) {
+  float layersThrough = 1.0f, planesThrough = 1.0f;
+  for (int i = kLightShaftStrips - 1; i >= 0; --i) {
+    for (int plane = kLightShaftRuns[i + 1] - 1; plane >= kLightShaftRuns[i]; --plane)
+      planesThrough *= 1.0f - LightShaftPlaneAlpha(plane) / 255.0f;
+    layersThrough *= 1.0f - static_cast<float>(v[i * 6].diffuse >> 24) / 255.0f;
+    EXPECT_NEAR(layersThrough, planesThrough, 1.0f / 255.0f) << "through the front layers down to " << i;
+    // Each layer lies among its planes, the layers back to front, all inside the passage.
+    const float firstX = -575.0f + 3.0f * static_cast<float>(kLightShaftRuns[i]);
+    const float lastX = -575.0f + 3.0f * static_cast<float>(kLightShaftRuns[i + 1] - 1);
     for (int j = 0; j < 6; ++j) {
-      const SceneVertex& s = v[c.strip * 6 + j];
-      EXPECT_EQ(s.x, c.x);
-      EXPECT_EQ(s.diffuse >> 24, c.alpha) << c.strip;
+      const SceneVertex& s = v[i * 6 + j];
+      EXPECT_GE(s.x, firstX) << i;
+      EXPECT_LE(s.x, lastX) << i;
+      EXPECT_EQ(s.diffuse, v[i * 6].diffuse);
       EXPECT_EQ(s.diffuse & 0xFFFFFF, 0xFFFFFFu);
       EXPECT_EQ(s.u, 0.0f);
       EXPECT_EQ(s.v, 1.0f);
       EXPECT_EQ(s.nz, 1.0f);
+      EXPECT_TRUE(s.y == 26.0f || s.y == 351.0f);
+      EXPECT_TRUE(s.z == -234.0f || s.z == -66.0f);
+    }
+    if (i > 0) {
+      EXPECT_LT(v[(i - 1) * 6].x, v[i * 6].x);
     }
   }
-  EXPECT_EQ(v[0].y, 351.0f);
-  EXPECT_EQ(v[1].z, -66.0f);
-  EXPECT_EQ(v[2].y, 26.0f);
+  // The back of the stack is opaque, as the designed dozen at its back are.
+  EXPECT_EQ(v[0].diffuse >> 24, 255u);
+  EXPECT_EQ(kLightShaftRuns[0], 0);
+  EXPECT_EQ(LightShaftPlaneAlpha(kLightShaftRuns[kLightShaftStrips]), 0.0f);  // only the clear plane left out
 }
 
 TEST(HandBuiltMeshes, RoadQuadsFadeOutPastTheBridgeEnd) {
@@ -66,11 +86,15 @@ TEST(HandBuiltMeshes, RoadQuadsFadeOutPastTheBridgeEnd) {
       EXPECT_NEAR(v[i].u, (v[i].x + 530.0f) / 670.0f, 1e-6f);
       EXPECT_EQ(v[i].v, v[i].z == -200.0f ? 1.0f : 0.0f);
     }
-    // The fading triangles, which the mask edge draws alone, hold every faded corner.
+    // The fading triangles, which the mask edge draws alone, cover x 0..140; the rest x -530..0.
     for (int i = 0; i < kRoadQuadVertices; ++i) {
       const bool fadingPart =
           i >= kRoadQuadFadeFirstVertex && i < kRoadQuadFadeFirstVertex + 3 * kRoadQuadFadeTriangles;
-      EXPECT_EQ(v[i].x >= 0.0f, fadingPart) << i;
+      if (fadingPart) {
+        EXPECT_GE(v[i].x, 0.0f) << i;
+      } else {
+        EXPECT_LE(v[i].x, 0.0f) << i;
+      }
     }
   }
 }

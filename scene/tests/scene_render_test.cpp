@@ -107,10 +107,11 @@ TEST_F(SceneRenderTest, FrameDrawsTheWorldInItsOrder) {
   EXPECT_EQ((*shafts)->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
   EXPECT_EQ((*shafts)->state.textures[0], textures->Texture(scene->fireFrames[scene->fire.frame].index));
 
-  // Particles last: additive, no depth writes, one call for every live particle.
+  // Particles last: additive, no depth writes, one call for the sprites that add something.
   const DrawCall* last = draws.back();
-  EXPECT_EQ(scene->particles.drawnCount, ActiveParticleCount(scene->particles.cloud));
-  EXPECT_EQ(last->primitiveCount, 2u * static_cast<UINT>(ActiveParticleCount(scene->particles.cloud)));
+  EXPECT_GT(scene->particles.drawnCount, 0);
+  EXPECT_LE(scene->particles.drawnCount, ActiveParticleCount(scene->particles.cloud));
+  EXPECT_EQ(last->primitiveCount, static_cast<UINT>(kParticleSpriteTriangles * scene->particles.drawnCount));
   EXPECT_EQ(last->state.RenderState(D3DRS_ZWRITEENABLE), static_cast<DWORD>(FALSE));
   EXPECT_EQ(last->state.RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_ONE));
   EXPECT_EQ(last->state.textures[0], textures->Texture(scene->particles.texture.index));
@@ -281,31 +282,91 @@ TEST_F(SceneRenderTest, NoLiveParticleDrawsNothingAndBindsNothing) {
   EXPECT_EQ(scene->particles.drawnCount, 0);
 }
 
-TEST_F(SceneRenderTest, ParticleSpritesFaceTheCamera) {
-  Init();
-  ParticleSystem& ps = scene->particles;
-  for (Particle& p : ps.cloud.slots) p.active = false;
-  ParticleSpawn s{};
-  s.position = {10, 20, 30};
-  s.startSize = s.endSize = 5;
-  s.lifetime = 8;
-  s.maxAlpha = 200;
-  s.fadeStart = kSymmetricFade;
-  s.red = s.green = s.blue = 70;
-  SpawnParticle(ps.cloud, s);
-  ps.cloud.slots[0].age = 4.0f;
-  // A camera looking along +x: its inverse view turns the template quad into the y-z plane.
+// A camera at (0, 20, 30) looking along +x, and a particle of half-size 5 in front of it.
+class ParticleSpriteTest : public SceneRenderTest {
+ protected:
+  void SetUp() override {
+    Init();
+    for (Particle& p : scene->particles.cloud.slots) p.active = false;
+    D3DXMATRIX projection = SceneProjection();
+    BuildLookAtMatrix(&view, D3DXVECTOR3(0, 20, 30), D3DXVECTOR3(1, 20, 30), D3DXVECTOR3(0, 1, 0));
+    D3DXMatrixInverse(&inverse, nullptr, &view);
+    FrustumPlanesFromMatrices(view, projection, planes);
+  }
+  Particle& Spawn(D3DXVECTOR3 position, float age, std::uint8_t grey = 70) {
+    ParticleSpawn s{};
+    s.position = position;
+    s.startSize = s.endSize = 5;
+    s.lifetime = 8;
+    s.maxAlpha = 200;  // 50 per second of age up to half life
+    s.fadeStart = kSymmetricFade;
+    s.red = s.green = s.blue = grey;
+    SpawnParticle(scene->particles.cloud, s);
+    Particle& p = scene->particles.cloud.slots[ActiveParticleCount(scene->particles.cloud) - 1];
+    p.age = age;
+    return p;
+  }
   D3DXMATRIX view, inverse;
-  BuildLookAtMatrix(&view, D3DXVECTOR3(0, 20, 30), D3DXVECTOR3(1, 20, 30), D3DXVECTOR3(0, 1, 0));
-  D3DXMatrixInverse(&inverse, nullptr, &view);
-  SceneVertex out[6];
-  ASSERT_EQ(BuildParticleSprites(ps, inverse, out), 1);
-  for (const SceneVertex& v : out) {
-    EXPECT_NEAR(v.x, 10.0f, 1e-4f);
-    EXPECT_NEAR(std::abs(v.y - 20.0f), 5.0f, 1e-4f);
-    EXPECT_NEAR(std::abs(v.z - 30.0f), 5.0f, 1e-4f);
+  D3DXPLANE planes[6];
+  SceneVertex out[kParticleSlots * kParticleSpriteVertices];
+};
+
+TEST_F(ParticleSpriteTest, SpritesAreOctagonsAroundThePuffFacingTheCamera) {
+  Spawn({10, 20, 30}, 4.0f);
+  ASSERT_EQ(BuildParticleSprites(scene->particles, inverse, planes, out), 1);
+  const float outer = kParticleSpriteInnerRadius / std::cos(3.14159265f / 8.0f);
+  for (int i = 0; i < kParticleSpriteVertices; ++i) {
+    const SceneVertex& v = out[i];
+    EXPECT_NEAR(v.x, 10.0f, 1e-4f);  // in the plane facing the camera
+    EXPECT_NEAR(std::hypot(v.y - 20.0f, v.z - 30.0f), 5.0f * outer, 1e-4f) << i;
+    // The texture coordinates say where in the puff's square the corner lies.
+    EXPECT_NEAR(std::hypot(2.0f * v.u - 1.0f, 1.0f - 2.0f * v.v), outer, 1e-5f) << i;
+    EXPECT_NEAR(v.y - 20.0f, 5.0f * (1.0f - 2.0f * v.v), 1e-4f) << i;
     EXPECT_EQ(v.diffuse, 0xC8464646u);  // alpha 200 at half life, grey 70
   }
+  // Every triangle clockwise on the screen, as the device's default culling keeps them.
+  D3DXMATRIX viewProjection, projection = SceneProjection();
+  D3DXMatrixMultiply(&viewProjection, &view, &projection);
+  for (int t = 0; t < kParticleSpriteTriangles; ++t) {
+    D3DXVECTOR3 screen[3];
+    for (int k = 0; k < 3; ++k) {
+      const SceneVertex& v = out[3 * t + k];
+      const D3DXVECTOR3 p(v.x, v.y, v.z);
+      D3DXVec3TransformCoord(&screen[k], &p, &viewProjection);
+    }
+    // Clip space has y up: clockwise on screen is a negative signed area here.
+    const float area = (screen[1].x - screen[0].x) * (screen[2].y - screen[0].y) -
+                       (screen[2].x - screen[0].x) * (screen[1].y - screen[0].y);
+    EXPECT_LT(area, 0.0f) << "triangle " << t;
+  }
+}
+
+TEST_F(ParticleSpriteTest, SpritesThatAddNothingAreLeftOut) {
+  const struct {
+    const char* what;
+    D3DXVECTOR3 position;
+    float age;
+    std::uint8_t grey;
+    bool drawn;
+  } cases[] = {
+      {"just born: alpha 0", {10, 20, 30}, 0.0f, 70, false},
+      {"alpha 1 of grey 70: below half a step", {10, 20, 30}, 0.03f, 70, false},
+      {"alpha 2 of grey 70: one step", {10, 20, 30}, 0.045f, 70, true},
+      {"black at full alpha", {10, 20, 30}, 4.0f, 0, false},
+      {"behind the camera", {-10, 20, 30}, 4.0f, 70, false},
+      {"beside the view", {10, 20, 60}, 4.0f, 70, false},
+      {"centre beside the view, sprite reaching in", {10, 20, 30 + 10 * 0.5095f + 4}, 4.0f, 70, true},
+  };
+  for (const auto& c : cases) {
+    for (Particle& p : scene->particles.cloud.slots) p.active = false;
+    Spawn(c.position, c.age, c.grey);
+    EXPECT_EQ(BuildParticleSprites(scene->particles, inverse, planes, out), c.drawn ? 1 : 0) << c.what;
+  }
+  // Without view planes only what adds nothing is left out.
+  for (Particle& p : scene->particles.cloud.slots) p.active = false;
+  Spawn({-10, 20, 30}, 4.0f);
+  Spawn({10, 20, 30}, 0.0f);
+  EXPECT_EQ(BuildParticleSprites(scene->particles, inverse, nullptr, out), 1);
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 
 #include "gfx/vertex_buffer_pool.h"
 #include "platform/com_ptr.h"
+#include "platform/d3dx/image_decode.h"
 #include "scene/archive_assets.h"
 #include "scene/army_placement.h"
+#include "scene/particle_draw.h"
 #include "geometry/geometry.h"
 #include "scene/scene.h"
 #include "scene/tests/scene_fixtures.h"
@@ -112,6 +114,34 @@ class ShippedContentScene : public ::testing::Test {
   std::unique_ptr<VertexBufferPool> pool = std::make_unique<VertexBufferPool>();
   std::unique_ptr<Scene> scene = std::make_unique<Scene>();
 };
+
+// The particle sprites are octagons cut around the puff: every texel of the shipped texture that
+// can add a step to the frame in the bursts' grey at full alpha lies inside, a texel in from the
+// edges (what the JPEG's ringing leaves outside is darker).
+TEST_F(ShippedContentScene, ParticlePuffLiesInsideTheSpriteOctagon) {
+  void* data = nullptr;
+  std::size_t size = 0;
+  ASSERT_TRUE(assets->Extract("Texture\\particle.JPG", &data, &size));
+  skv::d3dx::DecodedImage image;
+  const HRESULT decoded = skv::d3dx::DecodeImage(data, static_cast<UINT>(size), &image);
+  std::free(data);
+  ASSERT_EQ(decoded, S_OK);
+  const float texel = 2.0f / static_cast<float>(image.width);
+  int lit = 0;
+  for (UINT y = 0; y < image.height; ++y) {
+    for (UINT x = 0; x < image.width; ++x) {
+      const BYTE* rgba = &image.rgba[4 * (y * image.width + x)];
+      // Added: texel * grey / 255 steps, which round to nothing below half a step.
+      if (2 * std::max({rgba[0], rgba[1], rgba[2]}) * kParticleBurstGrey < 255) continue;
+      ++lit;
+      const float u = std::abs((static_cast<float>(x) + 0.5f) * texel - 1.0f);
+      const float v = std::abs((static_cast<float>(y) + 0.5f) * texel - 1.0f);
+      const float octagonDistance = std::max({u, v, (u + v) / std::sqrt(2.0f)});
+      EXPECT_LE(octagonDistance, kParticleSpriteInnerRadius - texel) << "texel " << x << ", " << y;
+    }
+  }
+  EXPECT_GT(lit, 0);
+}
 
 TEST_F(ShippedContentScene, BothBraziersBurnInTheOpeningView) {
   Step();
