@@ -7,16 +7,16 @@
 #include "model/emd_mesh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EmdMesh mesh;
-  if (FAILED(ParseEmd(data, size, mesh))) return 0;
-  for (EmdBone& bone : mesh.bones) D3DXMatrixIdentity(&bone.matrix);
-  std::vector<MeshVertex> vertices;
-  for (EmdObject& obj : mesh.objects) {
-    if (obj.vertexCount > kMaxObjectVertices) __builtin_trap();
-    vertices.assign(static_cast<std::size_t>(obj.vertexCount), MeshVertex{});
-    WriteBindVertices(obj, vertices.data());
-    SkinObject(obj, mesh.bones.data(), vertices.data());
-    for (const EmdFaceGroup& g : obj.faceGroups)
+  skv::EmdMesh mesh;
+  if (FAILED(skv::ParseEmd(data, size, mesh))) return 0;
+  for (skv::EmdBone& bone : mesh.bones) D3DXMatrixIdentity(&bone.matrix);
+  std::vector<skv::MeshVertex> vertices;
+  for (skv::EmdObject& obj : mesh.objects) {
+    if (obj.vertexCount > skv::kMaxObjectVertices) __builtin_trap();
+    vertices.assign(static_cast<std::size_t>(obj.vertexCount), skv::MeshVertex{});
+    skv::WriteBindVertices(obj, vertices.data());
+    skv::SkinObject(obj, mesh.bones.data(), vertices.data());
+    for (const skv::EmdFaceGroup& g : obj.faceGroups)
       for (std::uint16_t i : g.indices)
         if (i >= obj.vertexCount) __builtin_trap();
   }

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  EmdMesh mesh;
+  skv::EmdMesh mesh;
   mesh.boneCount = data[0] % 48;
   mesh.bones.resize(static_cast<std::size_t>(mesh.boneCount));
   void* block = std::malloc(size);

@@ -6,6 +6,8 @@
 #include <chrono>
 #endif
 
+namespace skv {
+
 namespace {
 
 #if defined(_WIN32)
@@ -107,3 +109,5 @@ void RunTiming::Report(std::FILE* out) const {
   std::fprintf(out, "device_resets %llu\n", static_cast<unsigned long long>(resets_));
   std::fflush(out);
 }
+
+}  // namespace skv

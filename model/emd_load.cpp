@@ -8,6 +8,8 @@
 #include "model/file_block.h"
 #include "model/texture_provider.h"
 
+namespace skv {
+
 EmdMesh::EmdMesh() {
   D3DXMatrixIdentity(&rotation);
   D3DXMatrixIdentity(&normalize);
@@ -92,3 +94,5 @@ void EmdMesh::LoadTextures(TextureProvider& provider) {
     }
   }
 }
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 #include "model/emd_mesh.h"
 #include "model/record_fields.h"
 
+namespace skv {
+
 namespace {
 
 // Why parsing stopped, for tools; the first failure wins.
@@ -361,3 +363,5 @@ HRESULT ParseEmdInto(const void* data, std::size_t size, EmdMesh& mesh, Failure*
 }
 
 }  // namespace
+
+}  // namespace skv

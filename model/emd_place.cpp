@@ -4,6 +4,8 @@
 #include "model/emd_mesh.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 void RotationX(D3DXMATRIX& m, float degrees) {
@@ -129,3 +131,5 @@ float EmdMesh::ScaleToHeight(float h) {
   UpdateWorld();
   return s;
 }
+
+}  // namespace skv

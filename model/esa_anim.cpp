@@ -9,6 +9,8 @@
 #include "model/emd_mesh.h"
 #include "model/file_block.h"
 
+namespace skv {
+
 namespace {
 
 constexpr std::uint64_t kPositionKeyBytes = kEsaPositionKeyBytes;
@@ -117,3 +119,5 @@ void EmdMesh::EvaluatePose() {
     bone.matrix._43 = a.z + (b.z - a.z) * f;
   }
 }
+
+}  // namespace skv

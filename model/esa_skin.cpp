@@ -3,6 +3,8 @@
 #include "gfx/vertex_buffer_pool.h"
 #include "model/emd_mesh.h"
 
+namespace skv {
+
 namespace {
 
 inline bool NonZero(const D3DXVECTOR3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
@@ -66,3 +68,5 @@ void EmdMesh::SkinMesh() {
   }
   poseDirty = false;
 }
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 #include "platform/d3d8.h"
 #include "scene/logic/cross_fade_timing.h"
 
+namespace skv {
+
 class SceneTextureSource;
 
 struct CrossFade {
@@ -34,3 +36,5 @@ void DrawCrossFade(const CrossFade& fade, IDirect3DDevice8* device, SceneTexture
 bool BeginCapture(const CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource& textures,
                   IDirect3DSurface8*& savedTarget, IDirect3DSurface8*& savedDepth);
 void EndCapture(IDirect3DDevice8* device, IDirect3DSurface8* savedTarget, IDirect3DSurface8* savedDepth);
+
+}  // namespace skv

@@ -1,5 +1,7 @@
 #include "scene/hand_built_meshes.h"
 
+namespace skv {
+
 namespace {
 
 constexpr float L = 0.0025f;  // texture borders kept off the face edges
@@ -107,3 +109,5 @@ void BuildRoadQuadVertices(SceneVertex (&out)[kRoadQuadVertices], DWORD faded) {
     out[i] = MakeSceneVertex(D3DXVECTOR3(c.x, kRoadY, c.z), up, c.u, c.v, c.faded ? faded : 0xFFFFFFFF);
   }
 }
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 #pragma once
 #include "geometry/geometry.h"
 
+namespace skv {
+
 inline constexpr int kSkyBoxVertices = 36;
 inline constexpr int kLightShaftStrips = 25;
 inline constexpr int kLightShaftVertices = kLightShaftStrips * 6;
@@ -22,3 +24,5 @@ void BuildRoadQuadVertices(SceneVertex (&out)[kRoadQuadVertices], DWORD faded);
 
 inline constexpr DWORD kMaskEdgeFaded = 0x00FFFFFF;
 inline constexpr DWORD kRoadShadowFaded = 0x00000000;
+
+}  // namespace skv

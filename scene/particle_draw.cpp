@@ -2,6 +2,8 @@
 
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 void InitParticles(ParticleSystem& system, IDirect3DDevice8* device, bool gravity) {
   const D3DXVECTOR3 normal(0, 0, 1);
   system.quad[0] = MakeSceneVertex(D3DXVECTOR3(-1, -1, 0), normal, 0, 1, 0xFFFFFFFF);
@@ -60,3 +62,5 @@ void DrawParticles(ParticleSystem& system, IDirect3DDevice8* device, SceneTextur
   textures.SetTexture(0, system.texture);
   device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2 * count);
 }
+
+}  // namespace skv

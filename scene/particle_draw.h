@@ -5,6 +5,8 @@
 #include "geometry/geometry.h"
 #include "scene/logic/particles.h"
 
+namespace skv {
+
 class SceneTextureSource;
 
 struct ParticleSystem {
@@ -26,3 +28,5 @@ int BuildParticleSprites(const ParticleSystem& system, const D3DXMATRIX& inverse
 // Draws all live particles additively with the particle texture; blending and depth writes are
 // set by the caller. Nothing is bound or drawn when no particle lives.
 void DrawParticles(ParticleSystem& system, IDirect3DDevice8* device, SceneTextureSource& textures);
+
+}  // namespace skv

@@ -17,6 +17,8 @@
 #include "settings/archive_keys.h"
 #include "settings/resource_text.h"
 
+namespace skv {
+
 namespace {
 
 constexpr std::uint64_t kFrameRateWindowMs = 1000;
@@ -241,3 +243,5 @@ void NativeSaver::Shutdown() {
   display_.Close();
   log_.Close();
 }
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 #include "settings/config_dialog.h"
 #include "settings/registry_store.h"
 
+namespace skv {
+
 namespace {
 
 // Everything the dialog reads and changes lives in the application object; this adapter only
@@ -69,3 +71,5 @@ INT_PTR RunConfigureDialog(SaverFramework& app, HWND owner) {
   FrameworkDialogHost host(app);
   return ShowConfigDialog(host, app.instance, owner);
 }
+
+}  // namespace skv

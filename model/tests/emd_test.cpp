@@ -5,6 +5,8 @@
 #include "model/emd_mesh.h"
 #include "model/tests/model_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 HRESULT Parse(const std::vector<std::uint8_t>& bytes, EmdMesh& mesh) {
@@ -362,3 +364,5 @@ TEST(Emd, RejectsBadHeader) {
 }
 
 }  // namespace
+
+}  // namespace skv

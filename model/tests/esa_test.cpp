@@ -5,6 +5,8 @@
 #include "model/emd_mesh.h"
 #include "model/tests/model_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 // Built by appending: GCC 12's -O3 -Wrestrict misfires on literal + std::string.
@@ -226,3 +228,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace skv

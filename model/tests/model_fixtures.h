@@ -13,6 +13,8 @@
 #include "model/texture_provider.h"
 #include "tools/assetlib/asset_writers.h"
 
+namespace skv {
+
 // A copy of bytes in a malloc block, as the archive hands them to the loaders.
 inline void* MallocCopy(const std::vector<std::uint8_t>& bytes) {
   void* block = std::malloc(bytes.empty() ? 1 : bytes.size());
@@ -138,3 +140,5 @@ class MemoryAssetSource : public AssetSource {
     return true;
   }
 };
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #include "formats/orcs_format.h"
 #include "tools/assetlib/asset_writers.h"
 
+namespace skv {
+
 namespace {
 
 TEST(OrcsFile, RoundTripIs15872Bytes) {
@@ -28,3 +30,5 @@ TEST(OrcsFile, RoundTripIs15872Bytes) {
 }
 
 }  // namespace
+
+}  // namespace skv

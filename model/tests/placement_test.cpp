@@ -6,6 +6,8 @@
 #include "model/tests/model_fixtures.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 EmdMesh Box(Float3 mn, Float3 mx) {
@@ -118,3 +120,5 @@ TEST(Placement, BoxCentreLandsOnThePosition) {
 }
 
 }  // namespace
+
+}  // namespace skv

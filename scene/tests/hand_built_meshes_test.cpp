@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 TEST(HandBuiltMeshes, SkyBoxFacesAndBorders) {
@@ -70,3 +72,5 @@ TEST(HandBuiltMeshes, RoadQuadsFadeOutPastTheBridgeEnd) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "scene/road_shadow.h"
 #include "scene/tests/scene_test_base.h"
 
+namespace skv {
+
 namespace {
 
 using skv::DrawCall;
@@ -274,3 +276,5 @@ TEST_F(SceneRenderTest, ParticleSpritesFaceTheCamera) {
 }
 
 }  // namespace
+
+}  // namespace skv

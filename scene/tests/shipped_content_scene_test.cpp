@@ -22,6 +22,8 @@
 #include "scene/scene.h"
 #include "scene/tests/scene_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<char> ReadFile(const std::string& path) {
@@ -189,3 +191,5 @@ TEST_F(ShippedContentScene, CloseUpHandsTheCameraBackToItsShot) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -16,6 +16,8 @@
 #include "scene/scene.h"
 #include "scene/tests/scene_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<char> ReadFile(const std::string& path) {
@@ -87,10 +89,10 @@ class ShippedSceneTest : public ::testing::Test {
   std::unique_ptr<Scene> scene;
 };
 
-// The army marches with its clips running and its wheels turning; on the bump-lit path every
+// The army marches with its clips running and its wheels turning; on the bump path every
 // pass reads a normal map from stage 1 (an unbound stage reads differently on every driver); both
 // braziers' fires are drawn when the camera sees them.
-TEST_F(ShippedSceneTest, ArmyMarchesAnimatedAndBumpLitAndBothFiresBurn) {
+TEST_F(ShippedSceneTest, ArmyMarchesAnimatedOnTheBumpPathAndBothFiresBurn) {
   const Troop* machine = MarchUntilAMachineRolls();
   ASSERT_NE(machine, nullptr) << "no machine came down the road";
   const Troop* orc = nullptr;
@@ -169,3 +171,5 @@ TEST_F(ShippedSceneTest, CloseUpResumesItsTrackShot) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -9,6 +9,8 @@
 #include "model/scene_map.h"
 #include "tools/assetlib/asset_writers.h"
 
+namespace skv {
+
 namespace {
 
 void PrintVec(std::FILE* out, const D3DXVECTOR3& v) { std::fprintf(out, "(%g, %g, %g)", v.x, v.y, v.z); }
@@ -200,3 +202,5 @@ bool DumpOrcs(const void* data, std::size_t size, std::FILE* out, std::FILE* err
   }
   return true;
 }
+
+}  // namespace skv

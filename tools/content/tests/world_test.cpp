@@ -16,6 +16,8 @@
 #include "tools/content/world/tracks.h"
 #include "tools/content/world/world_content.h"
 
+namespace skv {
+
 using namespace skv::content;
 
 namespace {
@@ -149,3 +151,5 @@ TEST(World, FlightsKeepTheBraziersAtADistance) {
 }
 
 }  // namespace
+
+}  // namespace skv

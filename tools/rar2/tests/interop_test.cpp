@@ -20,6 +20,8 @@
 #include "tools/rar2/unarr_reader.h"
 #endif
 
+namespace skv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -338,3 +340,5 @@ TEST(Rar2Command, BadInputFailsWithoutCrashing) {
 }
 
 }  // namespace
+
+}  // namespace skv
