@@ -34,7 +34,7 @@ class FrameworkDialogHost final : public ConfigDialogHost {
   void SetCurrentMode(int index) override {
     if (index < 0 || index >= ModeCount()) return;
     Device().currentMode = static_cast<UINT>(index);
-    ::RefreshVideoSelection(app_.adapters);
+    skv::RefreshVideoSelection(app_.adapters);
   }
   bool MultisampleSupported(int type) override {
     const int index = MultisampleIndexOf(type);
@@ -44,9 +44,9 @@ class FrameworkDialogHost final : public ConfigDialogHost {
   void SetMultisample(int type) override {
     if (!MultisampleSupported(type)) return;
     Device().multisampleType = MultisampleTypeAt(MultisampleIndexOf(type));
-    ::RefreshVideoSelection(app_.adapters);
+    skv::RefreshVideoSelection(app_.adapters);
   }
-  void RefreshVideoSelection() override { ::RefreshVideoSelection(app_.adapters); }
+  void RefreshVideoSelection() override { skv::RefreshVideoSelection(app_.adapters); }
   void SelectVideoModeFromSettings() override { app_.SelectVideoModeFromSettings(); }
 
   void ResetAppSettings() override { app_.ResetAppSettings(); }
