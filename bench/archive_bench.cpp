@@ -23,6 +23,8 @@
 #include "tools/rar2/rar_pack.h"
 #include "tools/rar2/unarr_reader.h"
 
+namespace skv {
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -242,7 +244,7 @@ void SolidRow(const std::vector<RarPackEntry>& entries, const fs::path& work) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::size_t megabytes = 64;
   std::vector<std::string> extra;
   for (int i = 1; i < argc; ++i) {
@@ -337,3 +339,7 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
   return 0;
 }
+
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::Main(argc, argv); }

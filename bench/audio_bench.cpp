@@ -10,6 +10,8 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/tests/tone_encoder.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<unsigned char> ReadFile(const char* path) {
@@ -19,19 +21,19 @@ std::vector<unsigned char> ReadFile(const char* path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::vector<std::vector<unsigned char>> pieces;
   for (int i = 1; i < argc; ++i) pieces.push_back(ReadFile(argv[i]));
   if (pieces.empty()) {
     for (float frequency : {220.0f, 330.0f, 495.0f}) {
-      skvaudio::test::Tone tone;
+      skv::audio::test::Tone tone;
       tone.frames = 20 * 44100;
       tone.frequency = frequency;
-      pieces.push_back(skvaudio::test::EncodeTone(tone));
+      pieces.push_back(skv::audio::test::EncodeTone(tone));
     }
   }
 
-  skvaudio::Mixer mixer(44100);
+  skv::audio::Mixer mixer(44100);
   for (const auto& piece : pieces) {
     HSTREAM stream = 0;
     if (mixer.CreateStream(piece.data(), static_cast<DWORD>(piece.size()), BASS_SAMPLE_LOOP, &stream) != BASS_OK) {
@@ -58,3 +60,7 @@ int main(int argc, char** argv) {
   std::printf("playback thread load:    %.2f %% of one core\n", 100.0 * elapsed / audio);
   return 0;
 }
+
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::Main(argc, argv); }

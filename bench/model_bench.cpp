@@ -12,6 +12,8 @@
 #include "model/logic/camera_tracks.h"
 #include "model/emd_mesh.h"
 
+namespace skv {
+
 namespace {
 
 constexpr int kBones = 45;
@@ -109,5 +111,7 @@ void BM_AdvanceCamera(benchmark::State& state) {
 BENCHMARK(BM_AdvanceCamera)->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+}  // namespace skv
 
 BENCHMARK_MAIN();

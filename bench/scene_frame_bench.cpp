@@ -15,6 +15,8 @@
 #include "scene/scene.h"
 #include "scene/tests/scene_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<char> ReadFile(const std::string& path) {
@@ -105,5 +107,7 @@ void BM_InitSceneShippedContent(benchmark::State& state) {
 BENCHMARK(BM_InitSceneShippedContent)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+}  // namespace skv
 
 BENCHMARK_MAIN();

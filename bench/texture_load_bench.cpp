@@ -15,6 +15,8 @@
 #include "platform/d3dx8.h"
 #include "platform/native/recording_device.h"
 
+namespace skv {
+
 namespace {
 
 struct Image {
@@ -48,7 +50,7 @@ double LoadAll(IDirect3DDevice8* device, const std::vector<Image>& images, D3DFO
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   const std::filesystem::path folder = argc > 1 ? argv[1] : SKV_STAGED_MEDIA;
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
@@ -72,3 +74,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::Main(argc, argv); }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace skv {
+
 class ByteReader {
  public:
   ByteReader(const void* data, std::size_t size)
@@ -97,3 +99,5 @@ class ByteReader {
   std::size_t pos_ = 0;
   bool ok_ = true;
 };
+
+}  // namespace skv

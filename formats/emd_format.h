@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 inline constexpr char kEmdMagic[4] = {'e', 'm', 'd', '\0'};
 inline constexpr std::uint16_t kEmdVersion = 0x0300;
 
@@ -22,3 +24,5 @@ inline constexpr std::uint64_t kEmdInfluenceBytes = 20;
 inline constexpr std::uint64_t kEmdMinGroupBytes = 4 + 4 + 4;
 inline constexpr std::uint64_t kEmdFaceBytes = 24;  // position and normal index triples
 inline constexpr std::uint64_t kEmdTripleBytes = 12;
+
+}  // namespace skv

@@ -4,7 +4,11 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 inline constexpr char kEsaMagic[4] = {'e', 's', 'a', '\0'};
 inline constexpr std::uint16_t kEsaVersion = 0x0300;
 inline constexpr std::uint64_t kEsaPositionKeyBytes = 16;  // time, x, y, z
 inline constexpr std::uint64_t kEsaRotationKeyBytes = 20;  // time, x, y, z, w
+
+}  // namespace skv

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 inline constexpr int kMaxCameraTracks = 50;
 inline constexpr int kMaxTrackKeys = 150;
 inline constexpr std::uint64_t kEvdMinKeyBytes = 12 + 1 + 4 + 4;
+
+}  // namespace skv

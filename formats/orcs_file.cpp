@@ -4,6 +4,8 @@
 
 #include "formats/byte_reader.h"
 
+namespace skv {
+
 namespace {
 
 // False when a value is not finite: a fit that places equipment at NaN is no fit.
@@ -31,3 +33,5 @@ bool ReadOrcsFile(const void* data, std::size_t size, OrcsFile& out) {
   out = read;
   return true;
 }
+
+}  // namespace skv

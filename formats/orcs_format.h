@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace skv {
+
 inline constexpr int kOrcsKinds = 8;
 inline constexpr int kOrcsWeapons = 14;
 inline constexpr int kOrcsShields = 12;
@@ -33,3 +35,5 @@ struct OrcsFile {
 // Reads the eight blocks from the start of the block; bytes after them are ignored. False, with
 // `out` unchanged, when the block is shorter than the file or holds a number that is not finite.
 bool ReadOrcsFile(const void* data, std::size_t size, OrcsFile& out);
+
+}  // namespace skv

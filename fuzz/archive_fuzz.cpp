@@ -45,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> names;
   if (!CollectNames(data, size, names)) return 0;
   names.push_back("no such entry");
-  MediaArchive archive;
-  OpenMediaMemory(&archive, data, std::uint32_t(size));
-  ArchiveIndex index(archive);
+  skv::MediaArchive archive;
+  skv::OpenMediaMemory(&archive, data, std::uint32_t(size));
+  skv::ArchiveIndex index(archive);
   for (std::size_t n = 0; n < names.size(); ++n) {
     // One pass through the cipher is enough: a password with the first name only.
     const char* password = n == 0 ? "password" : nullptr;
     std::uint8_t* out = nullptr;
     std::uint32_t outSize = 0;
-    const int walked = ExtractArchiveEntry(&out, &outSize, names[n].c_str(), &archive, password);
+    const int walked = skv::ExtractArchiveEntry(&out, &outSize, names[n].c_str(), &archive, password);
     std::vector<std::uint8_t> walkedBytes;
     if (walked) {
       // Touch every byte handed out: it must all be ours.

@@ -5,8 +5,8 @@
 #include "scene/logic/army_roster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static ArmyRoster roster;
+  static skv::ArmyRoster roster;
   static const std::uint8_t empty = 0;
-  LoadArmyRoster(roster, nullptr, size > 0 ? data : &empty, size);
+  skv::LoadArmyRoster(roster, nullptr, size > 0 ? data : &empty, size);
   return 0;
 }

@@ -7,7 +7,7 @@
 #include "platform/audio/mixer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  skvaudio::Mixer mixer(44100);
+  skv::audio::Mixer mixer(44100);
   // The stream reads the bytes in place: keep a copy that outlives it.
   const std::vector<uint8_t> bytes(data, data + size);
   HSTREAM stream = 0;

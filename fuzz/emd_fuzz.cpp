@@ -7,6 +7,7 @@
 #include "model/logic/emd_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace skv;
   EmdModel mesh;
   if (FAILED(ParseEmd(data, size, mesh))) return 0;
   for (EmdBone& bone : mesh.bones) D3DXMatrixIdentity(&bone.matrix);

@@ -7,12 +7,12 @@
 #include "model/scene_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto map = std::make_unique<SceneMap>();
+  static auto map = std::make_unique<skv::SceneMap>();
   static auto tracks = [] {
-    auto set = std::make_unique<CameraTrackSet>();
+    auto set = std::make_unique<skv::CameraTrackSet>();
     set->trackCount = 2;
     for (int t = 0; t < 2; ++t) {
-      CameraTrack& track = set->tracks[t];
+      skv::CameraTrack& track = set->tracks[t];
       track.keyCount = 7;
       for (int k = 0; k < 7; ++k) {
         track.keys[k].position = D3DXVECTOR3(10.0f * k, 5.0f * t, 0.0f);
@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return set;
   }();
-  *map = SceneMap{};
-  if (!ParseMap(data, size, *map)) return 0;
-  if (map->placementCount > kMaxMapPlacements || map->meshCount > kMaxMapMeshes) __builtin_trap();
+  *map = skv::SceneMap{};
+  if (!skv::ParseMap(data, size, *map)) return 0;
+  if (map->placementCount > skv::kMaxMapPlacements || map->meshCount > skv::kMaxMapMeshes) __builtin_trap();
   map->StartTracks(*tracks);
   for (int i = 0; i < 3; ++i) map->UpdateMap(7.5f);
   return 0;

@@ -10,6 +10,7 @@
 #include "model/logic/esa_clip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace skv;
   if (size < 1) return 0;
   EsaClip clip;
   if (ParseEsa(data + 1, size - 1, kEsaEveryBlock, clip))

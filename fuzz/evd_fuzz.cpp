@@ -7,10 +7,10 @@
 #include "model/logic/camera_tracks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto set = std::make_unique<CameraTrackSet>();
-  *set = CameraTrackSet{};
+  static auto set = std::make_unique<skv::CameraTrackSet>();
+  *set = skv::CameraTrackSet{};
   if (FAILED(set->LoadTracks(nullptr, data, size))) return 0;
-  if (set->trackCount > kMaxCameraTracks) __builtin_trap();
+  if (set->trackCount > skv::kMaxCameraTracks) __builtin_trap();
   for (int t = -1; t <= set->trackCount; ++t) {
     set->useTargets = (t & 1) != 0;
     set->StartTrack(t, 0);

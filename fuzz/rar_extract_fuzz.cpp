@@ -15,14 +15,14 @@ constexpr std::uint32_t kMaxClaimedSize = 2u << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<RarListedEntry> listed;
+  std::vector<skv::RarListedEntry> listed;
   std::string error;
-  ListRarArchive(data, size, listed, error);
+  skv::ListRarArchive(data, size, listed, error);
   for (const auto& e : listed)
     if (e.unpackedSize > kMaxClaimedSize) return 0;
-  ExtractEveryEntry(
+  skv::ExtractEveryEntry(
       data, size, "password",
-      [](const RarExtractedEntry& x) {
+      [](const skv::RarExtractedEntry& x) {
         volatile std::uint8_t sink = 0;
         for (std::uint32_t i = 0; i < x.size; ++i) sink = sink ^ x.data[i];
         return true;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace skv {
+
 SceneVertex MakeSceneVertex(const D3DXVECTOR3& position, const D3DXVECTOR3& normal, float u, float v, DWORD diffuse) {
   return SceneVertex{position.x, position.y, position.z, normal.x, normal.y, normal.z, diffuse, u, v};
 }
@@ -182,3 +184,5 @@ bool BoxInFrustum(const D3DXVECTOR3* corners, const D3DXPLANE* planes) {
   }
   return true;
 }
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 inline constexpr float kDegToRad = 0.017453292f;
 
 // Lit vertex of hand-built meshes (sky box, shadow quads, particles): format 0x152, 36 bytes.
@@ -64,3 +66,5 @@ void FrustumPlanesFromMatrices(const D3DXMATRIX& view, const D3DXMATRIX& project
 
 // False only when all eight corners lie outside one plane (conservative).
 bool BoxInFrustum(const D3DXVECTOR3* corners, const D3DXPLANE* planes);
+
+}  // namespace skv

@@ -13,6 +13,8 @@
 #include "resources/resource_ids.h"
 #include "settings/resource_text.h"
 
+namespace skv {
+
 namespace {
 
 constexpr const char* kGlyphFiles[ScreenOverlay::kGlyphCount] = {
@@ -221,3 +223,5 @@ void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, Texture
   device->SetRenderState(D3DRS_ZENABLE, TRUE);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }
+
+}  // namespace skv

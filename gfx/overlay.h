@@ -10,6 +10,8 @@
 #include "report/reporter.h"
 #include "settings/saver_settings.h"
 
+namespace skv {
+
 class TextureTable;
 class VertexBufferPool;
 
@@ -59,3 +61,5 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
 // Draws the clock (from `time`, "HH:MM:SS") and the frame-rate counter as the settings ask.
 void DrawOverlay(IDirect3DDevice8* device, const ScreenOverlay& overlay, TextureTable& textures, VertexBufferPool& pool,
                  const SaverSettings& settings, int framesPerSecond, const char* time);
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "platform/d3dx/texture_from_image.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 TextureTable gTextureTable;
 
 namespace {
@@ -277,3 +279,5 @@ void TextureTable::ReleaseAll() {
     }
   }
 }
+
+}  // namespace skv

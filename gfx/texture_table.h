@@ -16,6 +16,8 @@
 #include "platform/d3dx/image_decode.h"
 #include "report/reporter.h"
 
+namespace skv {
+
 struct TextureSlot {
   IDirect3DTexture8* texture = nullptr;
   IDirect3DSurface8* depthSurface = nullptr;
@@ -104,3 +106,5 @@ class TextureTable {
 
 // The program's one texture table.
 extern TextureTable gTextureTable;
+
+}  // namespace skv

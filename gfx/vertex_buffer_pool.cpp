@@ -4,6 +4,8 @@
 
 #include "geometry/geometry.h"
 
+namespace skv {
+
 VertexBufferPool gVertexBufferPool;
 
 UINT VertexStride(DWORD fvf) {
@@ -121,3 +123,5 @@ void VertexBufferPool::WriteScreenQuad(int slot, float x, float y, float width, 
   if (vertexSlots[slot].stride != sizeof(ScreenVertex) || vertexSlots[slot].vertexCount < 4) return;
   FillScreenQuad(viewport, VertexBuffer(slot), x, y, width, height, colour, u0, v0, u1, v1);
 }
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #pragma once
 #include "platform/d3d8.h"
 
+namespace skv {
+
 inline constexpr int kMaxVertexBufferSlots = 10000;
 inline constexpr int kMaxIndexBufferSlots = 10000;
 
@@ -82,3 +84,5 @@ class VertexBufferPool {
 
 // The saver's single pool.
 extern VertexBufferPool gVertexBufferPool;
+
+}  // namespace skv

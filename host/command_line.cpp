@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace skv {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -51,3 +53,5 @@ ParsedCommandLine ParseCommandLine(const char* line) {
   }
   return parsed;
 }
+
+}  // namespace skv

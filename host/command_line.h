@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 enum class RunMode : std::int32_t {
   Configure = 0,
   Preview = 1,
@@ -18,3 +20,5 @@ struct ParsedCommandLine {
 
 // Takes the whole command line as the system reports it, program name included.
 ParsedCommandLine ParseCommandLine(const char* commandLine);
+
+}  // namespace skv

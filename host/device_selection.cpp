@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+namespace skv {
+
 namespace {
 
 constexpr D3DFORMAT kDepthFormats[] = {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8};
@@ -140,3 +142,5 @@ void SelectVideoMode(AdapterList& list, int width, int height, int bitCount, int
   }
   RefreshVideoSelection(list);
 }
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 
 #include "platform/d3d8.h"
 
+namespace skv {
+
 inline constexpr HRESULT kErrNoDirect3D = static_cast<HRESULT>(0x82000001u);
 inline constexpr HRESULT kErrNoCompatibleDevice = static_cast<HRESULT>(0x82000003u);
 
@@ -83,3 +85,5 @@ void RefreshVideoSelection(AdapterList& list);
 // Makes the first listed mode of this size and bit class current (the current mode stays when none
 // matches), takes the multisample type when the adapter supports it, and refreshes the selection.
 void SelectVideoMode(AdapterList& list, int width, int height, int bitCount, int multisampleType);
+
+}  // namespace skv

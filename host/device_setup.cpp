@@ -5,6 +5,8 @@
 
 #include "host/user_message.h"
 
+namespace skv {
+
 namespace {
 
 constexpr DWORD kDevCapsTlVertexSystemMemory = 0x40;
@@ -108,3 +110,5 @@ const char* DeviceCreationFailureText(int result) {
     default: return nullptr;
   }
 }
+
+}  // namespace skv

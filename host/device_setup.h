@@ -10,6 +10,8 @@
 #include "host/run_log.h"
 #include "platform/d3d8.h"
 
+namespace skv {
+
 // What CreateFullScreenDevice returns.
 enum DeviceCreationResult : int {
   kDeviceReady = 0,
@@ -48,3 +50,5 @@ const char* DeviceErrorText(HRESULT code, char* buffer, std::size_t size);
 // The text of the box the saver shows when CreateFullScreenDevice did not make a device (null for
 // kDeviceReady).
 const char* DeviceCreationFailureText(int result);
+
+}  // namespace skv

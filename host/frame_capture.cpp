@@ -16,6 +16,9 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include "stb_image_write.h"
+
+namespace skv {
+
 #pragma GCC diagnostic pop
 
 namespace {
@@ -81,3 +84,5 @@ bool CaptureBackBuffer(IDirect3DDevice8* device, const std::string& folder, cons
   }
   return true;
 }
+
+}  // namespace skv

@@ -6,4 +6,8 @@
 
 #include "platform/d3d8.h"
 
+namespace skv {
+
 bool CaptureBackBuffer(IDirect3DDevice8* device, const std::string& folder, const char* fileName);
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 class TickExtender {
  public:
   // Turns successive 32-bit readings into a monotonic 64-bit count. Readings must come at least
@@ -38,3 +40,5 @@ class FrameClock {
  private:
   std::uint64_t last_ = 0;
 };
+
+}  // namespace skv

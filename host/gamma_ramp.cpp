@@ -1,5 +1,7 @@
 #include "host/gamma_ramp.h"
 
+namespace skv {
+
 void BuildGammaRamp(int gamma, std::uint16_t (&channel)[kGammaRampSize]) {
   if (gamma <= 100) {
     const int k = 256 - 2 * (100 - gamma);
@@ -13,3 +15,5 @@ void BuildGammaRamp(int gamma, std::uint16_t (&channel)[kGammaRampSize]) {
 void BuildIdentityRamp(std::uint16_t (&channel)[kGammaRampSize]) {
   for (int i = 0; i < kGammaRampSize; ++i) channel[i] = static_cast<std::uint16_t>(i * 256);
 }
+
+}  // namespace skv

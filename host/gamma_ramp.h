@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 inline constexpr int kGammaRampSize = 256;
 
 // gamma <= 100 darkens linearly (100 is the identity, entry i = 256 * i); above 100 the ramp is
@@ -12,3 +14,5 @@ void BuildGammaRamp(int gamma, std::uint16_t (&channel)[kGammaRampSize]);
 
 // Entry i = 256 * i.
 void BuildIdentityRamp(std::uint16_t (&channel)[kGammaRampSize]);
+
+}  // namespace skv

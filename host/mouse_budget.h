@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 inline constexpr std::int32_t kMouseMoveBudget = 30;
 
 // The budget drops by one per move; the move that takes it below zero is the one that asks to
@@ -10,3 +12,5 @@ inline bool SpendMouseMove(std::int32_t& budget) {
   budget -= 1;
   return budget < 0;
 }
+
+}  // namespace skv

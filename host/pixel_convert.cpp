@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace skv {
+
 namespace {
 
 std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
@@ -44,3 +46,5 @@ bool ConvertToRgb(const std::uint8_t* pixels, int pitch, int width, int height, 
   }
   return true;
 }
+
+}  // namespace skv

@@ -5,6 +5,10 @@
 
 #include "platform/d3d8.h"
 
+namespace skv {
+
 // Converts a locked surface (rows `pitch` bytes apart) into tightly packed RGB. False for a format
 // it does not know.
 bool ConvertToRgb(const std::uint8_t* pixels, int pitch, int width, int height, D3DFORMAT format, std::uint8_t* rgb);
+
+}  // namespace skv

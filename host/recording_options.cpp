@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace skv {
+
 namespace {
 
 // Splits on blanks and tabs; a word may be double-quoted to keep blanks (a capture folder such as
@@ -121,3 +123,5 @@ std::string ClockTextAt(std::uint32_t startSeconds, double sceneMs) {
                 static_cast<unsigned>(t / 60 % 60), static_cast<unsigned>(t % 60));
   return text;
 }
+
+}  // namespace skv

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+namespace skv {
+
 struct RecordingOptions {
   std::uint32_t frameLimit = 0;  // 0 = run until input ends the saver
   bool hasStep = false;
@@ -43,3 +45,5 @@ std::uint32_t RecordedFrameRate(float stepMs);
 // The overlay clock text "HH:MM:SS" for a start time (seconds after midnight) advanced by the
 // scene time in milliseconds; wraps at midnight.
 std::string ClockTextAt(std::uint32_t startSeconds, double sceneMs);
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include "host/user_message.h"
 
+namespace skv {
+
 void RunLog::Open(const char* fileName) {
   if (!enabled) return;
   open_ = false;
@@ -29,3 +31,5 @@ void RunLog::Close() {
   stream_.close();
   open_ = false;
 }
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #pragma once
 #include <fstream>
 
+namespace skv {
+
 class RunLog {
  public:
   bool enabled = true;  // overwritten with the application's log switch before Open
@@ -18,3 +20,5 @@ class RunLog {
   std::ofstream stream_;
   bool open_ = false;
 };
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 #include <ctime>
 #endif
 
+namespace skv {
+
 namespace {
 
 #if defined(_WIN32)
@@ -126,3 +128,5 @@ void RunTiming::Report(std::FILE* out) const {
   std::fprintf(out, "device_resets %llu\n", static_cast<unsigned long long>(resets_));
   std::fflush(out);
 }
+
+}  // namespace skv

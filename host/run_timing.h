@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace skv {
+
 class RunTiming {
  public:
   // Once the device exists (before the loading screen and the scene's set-up).
@@ -46,3 +48,5 @@ class RunTiming {
   std::uint64_t lostPasses_ = 0;
   std::uint64_t resets_ = 0;
 };
+
+}  // namespace skv

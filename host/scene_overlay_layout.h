@@ -3,6 +3,8 @@
 #pragma once
 #include "gfx/overlay.h"
 
+namespace skv {
+
 inline void ApplySceneOverlayLayout(ScreenOverlay& overlay) {
   overlay.overlayColour[0] = overlay.overlayColour[1] = overlay.overlayColour[2] = 255;
   overlay.glyphHeight = 0.07875f;
@@ -13,3 +15,5 @@ inline void ApplySceneOverlayLayout(ScreenOverlay& overlay) {
   overlay.fpsX = 0.01f;
   overlay.fpsY = 0.01f;
 }
+
+}  // namespace skv

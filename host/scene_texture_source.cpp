@@ -5,6 +5,8 @@
 
 #include "gfx/texture_table.h"
 
+namespace skv {
+
 TextureRef TableTextureSource::LoadArchiveTexture(const char* folder, const char* fileName) {
   // An image the table holds already is neither extracted nor decoded again.
   const TextureRef loaded = table_.FindLoaded(fileName, folder);
@@ -39,3 +41,5 @@ IDirect3DSurface8* TableTextureSource::Surface(const TextureRef& ref) {
   if (surface && ref.index >= 0 && table_.slots[ref.index].kind == TextureTable::kDepthSurface) surface->AddRef();
   return surface;
 }
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "model/asset_source.h"
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 class TextureTable;
 
 class TableTextureSource final : public SceneTextureSource {
@@ -22,3 +24,5 @@ class TableTextureSource final : public SceneTextureSource {
   AssetSource& assets_;
   TextureTable& table_;
 };
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace skv {
+
 namespace {
 
 #if defined(_WIN32)
@@ -23,20 +25,20 @@ void ShowBox(HWND owner, const char* text, const char* caption, MessageIcon icon
 #endif
 }
 
-UserMessageHook g_hook = nullptr;
+UserMessageHook gHook = nullptr;
 
 }  // namespace
 
 void ShowUserMessage(const char* text, const char* caption, MessageIcon icon) {
-  if (g_hook) {
-    g_hook(text, caption, icon);
+  if (gHook) {
+    gHook(text, caption, icon);
   } else {
     ShowBox(nullptr, text, caption, icon);
   }
 }
 
 void ShowWindowMessage(HWND owner, const char* text, const char* caption, MessageIcon icon) {
-  if (g_hook || owner == nullptr) {
+  if (gHook || owner == nullptr) {
     ShowUserMessage(text, caption, icon);
     return;
   }
@@ -47,7 +49,9 @@ void ShowWindowMessage(HWND owner, const char* text, const char* caption, Messag
 }
 
 UserMessageHook SetUserMessageHook(UserMessageHook hook) {
-  UserMessageHook previous = g_hook;
-  g_hook = hook;
+  UserMessageHook previous = gHook;
+  gHook = hook;
   return previous;
 }
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "platform/win32.h"
 #include "report/reporter.h"
 
+namespace skv {
+
 // A box without an owner window, as the settings and start-up code show them.
 void ShowUserMessage(const char* text, const char* caption, MessageIcon icon);
 // A box over the saver's window; the cursor is hidden again once it closes. Without a window it
@@ -14,3 +16,5 @@ void ShowWindowMessage(HWND owner, const char* text, const char* caption, Messag
 using UserMessageHook = void (*)(const char* text, const char* caption, MessageIcon icon);
 // Replaces how messages are shown (null restores the default); returns the previous hook.
 UserMessageHook SetUserMessageHook(UserMessageHook hook);
+
+}  // namespace skv

@@ -9,6 +9,8 @@
 #include "media/rar_format.h"
 #include "media/rar_unpacker.h"
 
+namespace skv {
+
 using namespace rar20;
 
 namespace {
@@ -293,3 +295,5 @@ int ArchiveIndex::Extract(std::uint8_t** outData, std::uint32_t* outSize, const 
   // A solid entry needs every entry before it decoded: walk from the start.
   return ExtractFrom(outData, outSize, entryName, &archive_, password, solid_ ? 0 : found->second);
 }
+
+}  // namespace skv

@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace skv {
+
 struct MediaArchive {
   const std::uint8_t* data = nullptr;  // null when the resource was not found
   std::uint32_t size = 0;
@@ -52,3 +54,5 @@ class ArchiveIndex {
   bool solid_ = false;
   std::unordered_map<std::string, std::uint32_t> blocks_;  // normalised name -> block offset
 };
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace skv {
+
 namespace {
 
 // Four tables so that four bytes are folded per step ("slicing by four").
@@ -37,3 +39,5 @@ std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size)
   while (size--) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
   return crc;
 }
+
+}  // namespace skv

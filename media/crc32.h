@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace skv {
+
 // Continues a CRC over more bytes. Start with 0xFFFFFFFF and complement the result, or use Crc32.
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size);
 
@@ -11,3 +13,5 @@ inline std::uint32_t Crc32(const void* data, std::size_t size) { return ~Crc32Up
 
 // Entry k of the byte-wise table: the CRC register after shifting byte k through it.
 std::uint32_t Crc32TableEntry(std::uint8_t k);
+
+}  // namespace skv

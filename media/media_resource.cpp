@@ -2,6 +2,8 @@
 #include "media/media_resource.h"
 #include "platform/win32.h"
 
+namespace skv {
+
 void OpenMediaMemory(MediaArchive* archive, const void* data, std::uint32_t size) {
   archive->data = static_cast<const std::uint8_t*>(data);
   archive->size = data ? size : 0;
@@ -55,3 +57,5 @@ void OpenMediaResource(MediaArchive* archive, int number) {
 }
 
 #endif
+
+}  // namespace skv

@@ -3,8 +3,12 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 #if !defined(_WIN32)
 // Registers (or replaces) resource `number`; the memory must outlive every archive opened on it.
 // A null `data` removes the registration.
 void RegisterMediaResource(int number, const void* data, std::uint32_t size);
 #endif
+
+}  // namespace skv

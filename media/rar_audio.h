@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace skv {
+
 namespace rar20 {
 
 struct AudioChannel {
@@ -97,3 +99,5 @@ inline int AudioEncode(AudioChannel& v, int& channelDelta, std::uint8_t byte) {
 }
 
 }  // namespace rar20
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include "media/crc32.h"
 
+namespace skv {
+
 namespace {
 
 // The cipher's starting byte substitution (a permutation of 0..255), shuffled by the password.
@@ -134,3 +136,5 @@ void Rar20Cipher::Clear() {
   std::memset(key_, 0, sizeof key_);
   std::memset(subst_, 0, sizeof subst_);
 }
+
+}  // namespace skv

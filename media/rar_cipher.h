@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace skv {
+
 class Rar20Cipher {
  public:
   static constexpr int kBlockSize = 16;
@@ -25,3 +27,5 @@ class Rar20Cipher {
   std::uint32_t key_[4] = {};
   std::uint8_t subst_[256] = {};
 };
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace skv {
+
 namespace rar20 {
 
 inline constexpr std::uint32_t kWindowSize = 0x100000;  // 1 MiB sliding dictionary
@@ -76,3 +78,5 @@ inline constexpr int kFileHeaderFixed = 32;
 inline constexpr int kMaxNameLength = 259;
 
 }  // namespace rar20
+
+}  // namespace skv

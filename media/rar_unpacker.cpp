@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace skv {
+
 using namespace rar20;
 
 #if defined(__GNUC__)
@@ -493,3 +495,5 @@ void RarUnpacker::DecodeEntry(std::uint8_t* window, std::uint8_t* output, std::u
   WriteOut();
   writtenPos_ = pos_;
 }
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 #include "media/rar_audio.h"
 #include "media/rar_format.h"
 
+namespace skv {
+
 class RarUnpacker {
  public:
   // Where packed bytes come from: fills up to `maxBytes` and returns the count (0 at the end).
@@ -90,3 +92,5 @@ class RarUnpacker {
   int channelDelta_ = 0;
   rar20::AudioChannel channelStates_[rar20::kMaxChannels];
 };
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 
+namespace skv {
+
 class AssetSource {
  public:
   virtual ~AssetSource() = default;
@@ -10,3 +12,5 @@ class AssetSource {
   // releases with free. False when there is no such entry.
   virtual bool Extract(const char* entryName, void** block, std::size_t* size) = 0;
 };
+
+}  // namespace skv

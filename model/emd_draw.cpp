@@ -5,6 +5,8 @@
 #include "model/texture_provider.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 D3DXVECTOR3 Transform(const D3DXMATRIX& w, float x, float y, float z) {
@@ -102,3 +104,5 @@ void EmdMesh::Draw(IDirect3DDevice8* device, const D3DXPLANE* frustum) {
   device->SetTexture(1, nullptr);
   device->SetTransform(D3DTS_WORLD, &savedWorld);
 }
+
+}  // namespace skv

@@ -9,6 +9,8 @@
 #include "model/logic/file_block.h"
 #include "model/texture_provider.h"
 
+namespace skv {
+
 namespace {
 
 void UploadObject(VertexBufferPool& pool, EmdObject& obj) {
@@ -69,3 +71,5 @@ void EmdMesh::SkinMesh() {
   }
   poseDirty = false;
 }
+
+}  // namespace skv

@@ -15,6 +15,8 @@
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 class VertexBufferPool;
 class TextureProvider;
 
@@ -49,3 +51,5 @@ struct EmdMesh : EmdModel {
   // planes of the current view (ExtractFrustumPlanes).
   void Draw(IDirect3DDevice8* device, const D3DXPLANE* frustum);
 };
+
+}  // namespace skv

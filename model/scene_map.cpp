@@ -14,6 +14,8 @@
 #include "model/texture_provider.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 constexpr char kMeshFolder[] = "Meshes\\";
@@ -213,7 +215,7 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
       mesh.Draw(device, in.frustum);
       continue;
     }
-    if (!in.bumpPathAvailable) continue;
+    if (!in.bumpPath) continue;
     D3DXMATRIX inverse;
     D3DXMatrixInverse(&inverse, nullptr, &mesh.world);
     if (p.kind == 1) {
@@ -237,3 +239,5 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
     device->SetPixelShader(0);
   }
 }
+
+}  // namespace skv

@@ -14,6 +14,8 @@
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 class AssetSource;
 class TextureProvider;
 class VertexBufferPool;
@@ -61,7 +63,7 @@ struct MapDrawInputs {
   DWORD ambientPixelShader = 0;
   DWORD bumpVertexShader = 0;
   DWORD bumpPixelShader = 0;
-  bool bumpPathAvailable = false;
+  bool bumpPath = false;
   D3DXVECTOR3 viewerPosition{};
   D3DXVECTOR3 lightColour{};
   D3DXVECTOR3 lightPosition{};
@@ -92,3 +94,5 @@ struct SceneMap {
 
 // Parses and checks the map file into map (names and placements; meshes are not loaded).
 bool ParseMap(const void* data, std::size_t size, SceneMap& map);
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 
+namespace skv {
+
 class TextureProvider {
  public:
   virtual ~TextureProvider() = default;
@@ -14,3 +16,5 @@ class TextureProvider {
   // Binds the slot to the stage; index -1 unbinds it; an unknown slot or stage does nothing.
   virtual void SetTexture(DWORD stage, const TextureRef& ref) = 0;
 };
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 #pragma once
 #include <functional>
 
+namespace skv {
+
 enum class MessageIcon { None, Error, Warning };
 
 using LogSink = std::function<void(const char* line)>;
@@ -23,3 +25,5 @@ struct Reporter {
     if (message) message(text, caption, icon);
   }
 };
+
+}  // namespace skv

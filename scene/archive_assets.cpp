@@ -5,6 +5,8 @@
 
 #include "settings/archive_keys.h"
 
+namespace skv {
+
 ArchiveAssetSource::ArchiveAssetSource() : password_(ArchivePassword("media")) {
   OpenMediaResource(&archive_, kMainMediaResource);
   index_ = std::make_unique<ArchiveIndex>(archive_);
@@ -42,3 +44,5 @@ void ArchiveAssetSource::ForgetExtracted() {
   extracted_.clear();
   extracted_.rehash(0);
 }
+
+}  // namespace skv

@@ -14,6 +14,8 @@
 #include "media/archive.h"
 #include "model/asset_source.h"
 
+namespace skv {
+
 inline constexpr int kMainMediaResource = 453;
 
 class ArchiveAssetSource : public AssetSource {
@@ -37,3 +39,5 @@ class ArchiveAssetSource : public AssetSource {
   std::unordered_map<std::string, std::vector<std::uint8_t>> extracted_;  // by normalised name
   int decodes_ = 0;
 };
+
+}  // namespace skv

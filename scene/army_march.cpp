@@ -1,5 +1,7 @@
 #include "scene/army_march.h"
 
+namespace skv {
+
 void MarchTroops(Army& army, CameraTrackSet& player, float dt) {
   for (Troop& t : army.slots) {
     if (!t.active) continue;
@@ -30,3 +32,5 @@ void AdvanceKindAnimations(const Army& army, EmdMesh* kindModels, float dtMs) {
     if (onRoad[k]) kindModels[k].AdvanceAnim(dtMs);
   }
 }
+
+}  // namespace skv

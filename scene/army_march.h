@@ -5,6 +5,8 @@
 #include "model/emd_mesh.h"
 #include "scene/logic/army.h"
 
+namespace skv {
+
 inline constexpr int kRoadTrack = 0;
 
 // Moves every active troop by dt scene units; a troop that passes the end of the road leaves its
@@ -14,3 +16,5 @@ void MarchTroops(Army& army, CameraTrackSet& player, float dt);
 
 // Advances the shared model of every kind that has a troop on the road by dtMs milliseconds.
 void AdvanceKindAnimations(const Army& army, EmdMesh* kindModels, float dtMs);
+
+}  // namespace skv

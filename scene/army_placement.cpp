@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace skv {
+
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -84,3 +86,5 @@ void PlaceWheel(EmdMesh& wheel, const Troop& t, int i) {
   wheel.SetPosition(g.x + w.along * c - w.across * s, g.y + wheel.halfExtentMax.y, g.z + w.along * s + w.across * c);
   wheel.SetEulerDegrees(w.spin, t.heading + 90.0f, 0.0f);
 }
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include "scene/logic/army.h"
 #include "scene/logic/army_roster.h"
 
+namespace skv {
+
 // The point beside the road line where the troop stands (lateral offset along heading + 90).
 D3DXVECTOR3 TroopGroundPoint(const Troop& troop);
 
@@ -23,3 +25,5 @@ void PlaceWeapon(EmdMesh& weapon, const EmdMesh& body, const OrcKindFits& fits, 
 // Wheel i beside the troop's point, rolling by its spin; its offsets are along the heading and
 // across it (world x and z at heading 0).
 void PlaceWheel(EmdMesh& wheel, const Troop& troop, int wheelIndex);
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "geometry/geometry.h"
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 void InitCrossFade(CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource& textures) {
   fade.captureDepth = textures.CreateDepthSurface(kCaptureSize, kCaptureSize);
   fade.capture = textures.CreateRenderTarget(kCaptureSize, kCaptureSize);
@@ -107,3 +109,5 @@ void DrawCrossFade(const CrossFade& fade, IDirect3DDevice8* device, SceneTexture
 
   device->SetRenderState(D3DRS_ZENABLE, TRUE);
 }
+
+}  // namespace skv

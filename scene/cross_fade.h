@@ -9,6 +9,8 @@
 #include "platform/d3d8.h"
 #include "scene/logic/cross_fade_timing.h"
 
+namespace skv {
+
 class SceneTextureSource;
 
 struct CrossFade {
@@ -40,3 +42,5 @@ bool BeginCapture(CrossFade& fade, IDirect3DDevice8* device, SceneTextureSource&
                   IDirect3DSurface8*& savedTarget, IDirect3DSurface8*& savedDepth, D3DVIEWPORT8& savedViewport);
 void EndCapture(IDirect3DDevice8* device, IDirect3DSurface8* savedTarget, IDirect3DSurface8* savedDepth,
                 const D3DVIEWPORT8& savedViewport);
+
+}  // namespace skv

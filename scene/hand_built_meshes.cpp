@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace skv {
+
 namespace {
 
 constexpr float L = 0.0025f;  // texture borders kept off the face edges
@@ -120,3 +122,5 @@ void BuildRoadQuadVertices(SceneVertex (&out)[kRoadQuadVertices], DWORD faded) {
     out[i] = MakeSceneVertex(D3DXVECTOR3(c.x, kRoadY, c.z), up, c.u, c.v, c.faded ? faded : 0xFFFFFFFF);
   }
 }
+
+}  // namespace skv

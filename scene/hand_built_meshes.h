@@ -4,6 +4,8 @@
 #pragma once
 #include "geometry/geometry.h"
 
+namespace skv {
+
 inline constexpr int kSkyBoxVertices = 36;
 // The glow in the gateway is designed as a stack of 25 vertical planes 3 units apart, x = -575 + 3i,
 // each more transparent than the one behind it: alpha trunc(255 - 255 (i + 1) / 25), the front
@@ -35,3 +37,5 @@ inline constexpr int kRoadQuadFadeTriangles = 2;
 
 inline constexpr DWORD kMaskEdgeFaded = 0x00FFFFFF;
 inline constexpr DWORD kRoadShadowFaded = 0x00000000;
+
+}  // namespace skv

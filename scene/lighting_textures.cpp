@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace skv {
+
 namespace {
 
 VOID WINAPI Fill2D(D3DXVECTOR4* out, D3DXVECTOR2* coord, D3DXVECTOR2* size, LPVOID data) {
@@ -84,3 +86,5 @@ D3DXVECTOR4 SpecularRamp::Evaluate(const D3DXVECTOR3& coord, const D3DXVECTOR3&)
   const float s = std::min(1.0f, 0.7f * std::pow(std::sqrt(x), 32.0f));
   return D3DXVECTOR4(s, s, s, s);
 }
+
+}  // namespace skv

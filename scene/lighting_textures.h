@@ -1,10 +1,12 @@
-// The three generated lighting textures of the bump-lit path: a normalisation cube map, the
+// The three generated lighting textures of the bump path: a normalisation cube map, the
 // distance falloff ramp and the specular power ramp. Each object owns its texture and releases it
 // (Release, at the latest when destroyed). Created once at scene set-up, only on the
-// advanced-lighting path; released with the scene's other device objects, before the device.
+// bump path; released with the scene's other device objects, before the device.
 #pragma once
 #include "platform/d3dx8.h"
 #include "report/reporter.h"
+
+namespace skv {
 
 class ProceduralTexture {
  public:
@@ -81,3 +83,5 @@ struct LightingTextures {
 };
 
 void ReleaseLightingTextures(LightingTextures& textures);
+
+}  // namespace skv

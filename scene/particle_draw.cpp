@@ -5,6 +5,8 @@
 
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 namespace {
 
 constexpr int kOctagonCorners = 8;
@@ -102,3 +104,5 @@ void DrawParticles(ParticleSystem& system, IDirect3DDevice8* device, SceneTextur
   textures.SetTexture(0, system.texture);
   device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, kParticleSpriteTriangles * count);
 }
+
+}  // namespace skv

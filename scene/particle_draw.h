@@ -11,6 +11,8 @@
 #include "geometry/geometry.h"
 #include "scene/logic/particles.h"
 
+namespace skv {
+
 class SceneTextureSource;
 
 // The octagon's inner radius in units of the sprite's half-size: every texel of the shipped puff
@@ -45,3 +47,5 @@ int BuildParticleSprites(const ParticleSystem& system, const D3DXMATRIX& inverse
 // Draws all live particles additively with the particle texture; blending and depth writes are
 // set by the caller. Nothing is bound or drawn when no sprite is to be drawn.
 void DrawParticles(ParticleSystem& system, IDirect3DDevice8* device, SceneTextureSource& textures);
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace skv {
+
 namespace {
 
 constexpr const char* kPassNames[kRenderPassCount] = {
@@ -45,3 +47,5 @@ bool RenderPasses::Begin(RenderPass pass) {
 void RenderPasses::End(RenderPass pass) {
   if (depth_ > 0 && --depth_ == 0 && observer) observer->EndPass(pass);
 }
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 enum class RenderPass : int {
   Sky,
   Scenery,
@@ -55,3 +57,5 @@ class RenderPasses {
  private:
   int depth_ = 0;
 };
+
+}  // namespace skv

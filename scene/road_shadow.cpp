@@ -4,6 +4,8 @@
 #include "geometry/geometry.h"
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 D3DXMATRIX ShadowCameraView() {
   D3DXMATRIX view;
   BuildLookAtMatrix(&view, D3DXVECTOR3(-195.0f, 634.0f, -153.5f), D3DXVECTOR3(-195.0f, 34.0f, -153.5f),
@@ -42,3 +44,5 @@ void DrawRoadShadow(IDirect3DDevice8* d, VertexBufferPool& pool, int roadShadowS
   d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 4);
   d->SetRenderState(D3DRS_ZBIAS, 0);
 }
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 #include "gfx/texture_ref.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 class SceneTextureSource;
 class VertexBufferPool;
 
@@ -19,3 +21,5 @@ inline constexpr DWORD kRoadShadowDepthBias = 2;
 // with kRoadShadowDepthBias.
 void DrawRoadShadow(IDirect3DDevice8* device, VertexBufferPool& pool, int roadShadowSlot, SceneTextureSource& textures,
                     const TextureRef& mask);
+
+}  // namespace skv

@@ -26,6 +26,8 @@
 #include "scene/logic/shot_sequence.h"
 #include "scene/sky_box.h"
 
+namespace skv {
+
 class AssetSource;
 class SceneTextureSource;
 class VertexBufferPool;
@@ -85,8 +87,8 @@ struct Scene {
   // target is missing or refused.
   bool RenderShadowMask(IDirect3DDevice8* device);
 
-  // The bump-lit path: supported by the device, asked for by the user, and its shaders built.
-  bool BumpPath() const { return bumpSupported && useAdvLight && !advancedLightingFailed; }
+  // The bump path: supported by the device, asked for by the user, and its shaders built.
+  bool BumpPath() const { return bumpSupported && useAdvLight && !bumpPathFailed; }
 
   // ---- settings (set by the host before RestoreDeviceObjects) ----
   bool useAdvLight = false;
@@ -124,7 +126,7 @@ struct Scene {
   SkyBox sky;
   int lightShaftSlot = -1;
   bool bumpSupported = false;
-  bool advancedLightingFailed = false;  // a shader failed: the fixed-function path for the run
+  bool bumpPathFailed = false;  // a shader failed: the fixed-function path for the run
   LightingTextures lightingTextures;
   SceneShaders shaders;
 
@@ -154,7 +156,7 @@ struct Scene {
   void DirectCamera(IDirect3DDevice8* device, float dt);
   void SetView(IDirect3DDevice8* device, const D3DXVECTOR3& at);
   void PlaceGates();
-  void DrawTroops(IDirect3DDevice8* device, bool bumpLit);
+  void DrawTroops(IDirect3DDevice8* device, bool bumpPath);
   void DrawSkyBehindTheWorld(IDirect3DDevice8* device);
   // Places each active troop's body, shield, weapon and wheels in slot order and hands each
   // placed model to `draw` (the colour passes and the shadow mask's silhouettes).
@@ -163,3 +165,5 @@ struct Scene {
   void AmbientPass(IDirect3DDevice8* device, EmdMesh& model, const D3DXMATRIX& world);
   void BumpPasses(IDirect3DDevice8* device, EmdMesh& model, int firstLight, int lastLight);
 };
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "geometry/geometry.h"
 #include "scene/scene.h"
 
+namespace skv {
+
 namespace {
 
 constexpr float kSceneUnitsPerMs = 0.01f;
@@ -172,3 +174,5 @@ void Scene::FrameMove(IDirect3DDevice8* device, float elapsedMs) {
 
   DirectCamera(device, dt);
 }
+
+}  // namespace skv

@@ -11,6 +11,8 @@
 #include "scene/scene.h"
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 namespace {
 
 constexpr D3DCOLOR kClearColour = 0xFF003700;
@@ -68,7 +70,7 @@ Scene::~Scene() = default;
 void Scene::RestoreDeviceObjects(IDirect3DDevice8* d) {
   D3DCAPS8 caps{};
   d->GetDeviceCaps(&caps);
-  bumpSupported = AdvancedLightingSupported(caps);
+  bumpSupported = BumpSupported(caps);
 
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
@@ -148,7 +150,7 @@ bool Scene::CaptureFrame(IDirect3DDevice8* d) {
   return capturing;
 }
 
-// The ambient pass of the bump-lit path: the model drawn once with the ambient vertex shader and
+// The ambient pass of the bump path: the model drawn once with the ambient vertex shader and
 // world * view * projection for the given world matrix.
 void Scene::AmbientPass(IDirect3DDevice8* d, EmdMesh& model, const D3DXMATRIX& world) {
   D3DXMATRIX view, projection, wvp;
@@ -209,9 +211,9 @@ void Scene::ForEachPlacedTroopModel(Draw&& draw) {
 }
 
 // Every active troop with its equipment and wheels, placed and drawn on the chosen path.
-void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
+void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpPath) {
   auto draw = [&](EmdMesh& model) {
-    if (bumpLit) {
+    if (bumpPath) {
       d->SetPixelShader(shaders.ambientPixel);
       AmbientPass(d, model, model.world);
       BumpPasses(d, model, 1, lightCount - 1);
@@ -226,7 +228,7 @@ void Scene::DrawTroops(IDirect3DDevice8* d, bool bumpLit) {
 void Scene::DrawWorld(IDirect3DDevice8* d) {
   SceneTextureSource& textures = *services.textures;
   VertexBufferPool& pool = *services.pool;
-  const bool bumpLit = BumpPath();
+  const bool bumpPath = BumpPath();
 
   // 1. Unlit until the scenery's stages are set; the sky comes after the opaque world (step 7).
   d->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -243,7 +245,7 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
   Modulate(d, 1, D3DTOP_MODULATE4X, D3DTA_CURRENT);
 
   // 3. The lighting textures for the bump passes.
-  if (bumpLit) {
+  if (bumpPath) {
     SetFilters(d, 0, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
     SetFilters(d, 1, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
     for (DWORD stage = 2; stage <= 5; ++stage) SetFilters(d, stage, D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
@@ -260,7 +262,7 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
   inputs.ambientPixelShader = shaders.ambientPixel;
   inputs.bumpVertexShader = shaders.bumpVertex;
   inputs.bumpPixelShader = shaders.bumpPixel;
-  inputs.bumpPathAvailable = bumpLit;
+  inputs.bumpPath = bumpPath;
   inputs.viewerPosition = camEye;
   inputs.lightColour = D3DXVECTOR3(lights[0].red, lights[0].green, lights[0].blue);
   inputs.lightPosition = lights[0].position;
@@ -271,7 +273,7 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
   }
 
   // 5. Gates and army.
-  if (!bumpLit) {
+  if (!bumpPath) {
     if (passes.Begin(RenderPass::Gates)) {
       gateLeft.Draw(d, frustum);
       gateRight.Draw(d, frustum);
@@ -442,3 +444,5 @@ bool Scene::RenderShadowMask(IDirect3DDevice8* d) {
   d->SetRenderState(D3DRS_ZENABLE, TRUE);
   return true;
 }
+
+}  // namespace skv

@@ -10,6 +10,8 @@
 #include "scene/scene.h"
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 namespace {
 
 const PointLight kLights[kMaxPointLights] = {
@@ -89,12 +91,12 @@ void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uin
   }
 
   if (BumpPath()) {
-    // A lighting texture or a shader that cannot be made turns the bump-lit path off for the run
+    // A lighting texture or a shader that cannot be made turns the bump path off for the run
     // instead of drawing without it.
     const bool texturesMade = SUCCEEDED(lightingTextures.falloff.Create(device, s.reporter)) &
                               SUCCEEDED(lightingTextures.specular.Create(device, s.reporter)) &
                               SUCCEEDED(lightingTextures.normalisation.Create(device, s.reporter));
-    if (!texturesMade || !CreateSceneShaders(device, *s.assets, shaders)) advancedLightingFailed = true;
+    if (!texturesMade || !CreateSceneShaders(device, *s.assets, shaders)) bumpPathFailed = true;
   }
 
   InitCrossFade(crossFade, device, *s.textures);
@@ -194,3 +196,5 @@ void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uin
 
   ShuffleSpawnSequence(army.sequence, rng);
 }
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include "model/asset_source.h"
 
+namespace skv {
+
 const DWORD kMeshVertexDeclaration[8] = {
     D3DVSD_STREAM(0),
     D3DVSD_REG(0, D3DVSDT_FLOAT3),
@@ -72,3 +74,5 @@ bool CreateSceneShaders(IDirect3DDevice8* device, AssetSource& assets, SceneShad
   if (!ok) DeleteSceneShaders(device, shaders);
   return ok;
 }
+
+}  // namespace skv

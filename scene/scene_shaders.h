@@ -1,12 +1,14 @@
-// The four shaders of the bump-lit path, assembled from the media archive's sources at set-up,
+// The four shaders of the bump path, assembled from the media archive's sources at set-up,
 // and the register layout the drawing code fills.
 #pragma once
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 class AssetSource;
 
 // The shaders need vertex shaders 1.1 and pixel shaders 1.4.
-inline bool AdvancedLightingSupported(const D3DCAPS8& caps) {
+inline bool BumpSupported(const D3DCAPS8& caps) {
   return caps.VertexShaderVersion >= D3DVS_VERSION(1, 1) && caps.PixelShaderVersion >= D3DPS_VERSION(1, 4);
 }
 
@@ -32,8 +34,10 @@ struct SceneShaders {
 // Extracts, assembles and creates "shaders\Bump3.vsh", "shaders\Bump3.psh", "shaders\Ambient.vsh"
 // and "shaders\Ambient.psh" in that order. Returns false as soon as one is missing, fails to
 // assemble or is refused by the device; the shaders created so far are deleted again and all
-// handles are 0, so the caller can turn the bump-lit path off.
+// handles are 0, so the caller can turn the bump path off.
 bool CreateSceneShaders(IDirect3DDevice8* device, AssetSource& assets, SceneShaders& shaders);
 
 // Deletes the shaders that exist and zeroes the handles.
 void DeleteSceneShaders(IDirect3DDevice8* device, SceneShaders& shaders);
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 
 #include "model/texture_provider.h"
 
+namespace skv {
+
 class SceneTextureSource : public TextureProvider {
  public:
   // Decodes an image file held in memory into the table as `name` of `group`; a name already in
@@ -18,3 +20,5 @@ class SceneTextureSource : public TextureProvider {
   // releases; null for an absent slot.
   virtual IDirect3DSurface8* Surface(const TextureRef& ref) = 0;
 };
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "scene/hand_built_meshes.h"
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 namespace {
 
 // The file name after the last folder separator.
@@ -75,3 +77,5 @@ void DrawSkyBox(const SkyBox& sky, IDirect3DDevice8* device, int set, VertexBuff
   }
   device->SetTransform(D3DTS_VIEW, &view);
 }
+
+}  // namespace skv

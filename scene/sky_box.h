@@ -3,6 +3,8 @@
 #include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
 
+namespace skv {
+
 class SceneTextureSource;
 class VertexBufferPool;
 class AssetSource;
@@ -32,3 +34,5 @@ void LoadSkyTextures(SkyBox& sky, AssetSource& assets, SceneTextureSource& textu
 // Draws set `set` centred on the eye; a set outside the loaded ones draws nothing.
 void DrawSkyBox(const SkyBox& sky, IDirect3DDevice8* device, int set, VertexBufferPool& pool,
                 SceneTextureSource& textures);
+
+}  // namespace skv

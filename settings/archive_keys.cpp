@@ -6,6 +6,8 @@
 #include "resources/resource_ids.h"
 #include "settings/resource_text.h"
 
+namespace skv {
+
 const char* ArchivePassword(const char* name) {
   static const std::map<std::string, std::string> keys = [] {
     std::map<std::string, std::string> parsed;
@@ -29,3 +31,5 @@ const char* ArchivePassword(const char* name) {
   const auto it = keys.find(name ? name : "");
   return it == keys.end() ? "" : it->second.c_str();
 }
+
+}  // namespace skv

@@ -9,10 +9,12 @@
 #include "resources/dialog_ids.h"
 #include "resources/resource_ids.h"
 
+namespace skv {
+
 namespace {
 
-ConfigDialogHost* g_host = nullptr;
-bool g_compactArrangementDone = false;  // once per process, as the dialog resource is shared
+ConfigDialogHost* gHost = nullptr;
+bool gCompactArrangementDone = false;  // once per process, as the dialog resource is shared
 
 constexpr int kCompactShift = 44;  // pixels: buttons move up below the "Products" group
 
@@ -63,19 +65,19 @@ void SetupTrackbar(HWND dialog, int id, int low, int high, int position, int pag
 
 void UpdateGammaLabel(HWND dialog) {
   const std::string text =
-      g_host->Texts().Lookup("gamma_control:") + " " + std::to_string(g_host->LiveSettings().gamma) + "%";
+      gHost->Texts().Lookup("gamma_control:") + " " + std::to_string(gHost->LiveSettings().gamma) + "%";
   SetDlgItemTextA(dialog, IDC_GAMMA_LABEL, text.c_str());
 }
 
 void UpdateVolumeEnabled(HWND dialog) {
-  const SaverSettings& s = g_host->LiveSettings();
+  const SaverSettings& s = gHost->LiveSettings();
   const bool on = s.music != 0 || s.sfx != 0;
   Enable(dialog, IDC_VOLUME, on);
   Enable(dialog, IDC_VOLUME_LABEL, on);
 }
 
 void UpdateClockRadios(HWND dialog) {
-  const SaverSettings& s = g_host->LiveSettings();
+  const SaverSettings& s = gHost->LiveSettings();
   SetCheck(dialog, IDC_CLOCK_24H, s.clock24h != 0);
   SetCheck(dialog, IDC_CLOCK_12H, s.clock24h == 0);
   Enable(dialog, IDC_CLOCK_24H, s.showTime != 0);
@@ -103,7 +105,7 @@ void ApplyCompactArrangement(HWND dialog) {
 constexpr int kMultisampleTypes[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
-  SaverSettings& s = g_host->LiveSettings();
+  SaverSettings& s = gHost->LiveSettings();
   handled = true;
   if (code == CBN_SELENDOK && (id == IDC_MODE_LIST || id == IDC_FSAA_LIST)) {
     const LRESULT selected = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
@@ -111,18 +113,18 @@ INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
     const LRESULT data = SendDlgItemMessageA(dialog, id, CB_GETITEMDATA, selected, 0);
     if (id == IDC_MODE_LIST) {
       const int index = static_cast<int>(data);
-      if (index < 0 || index >= g_host->ModeCount()) return TRUE;
-      g_host->SetCurrentMode(index);
-      const DialogVideoMode mode = g_host->Mode(index);
+      if (index < 0 || index >= gHost->ModeCount()) return TRUE;
+      gHost->SetCurrentMode(index);
+      const DialogVideoMode mode = gHost->Mode(index);
       s.width = mode.width;
       s.height = mode.height;
       s.bitCount = mode.bitClass;
     } else {
       int position = 0;
       for (int type : kMultisampleTypes) {
-        if (!g_host->MultisampleSupported(type)) continue;
+        if (!gHost->MultisampleSupported(type)) continue;
         if (position++ == static_cast<int>(data)) {
-          g_host->SetMultisample(type);
+          gHost->SetMultisample(type);
           s.fsaa = type;
           break;
         }
@@ -168,23 +170,23 @@ INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
       DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT), dialog, AboutDialogProc, 0);
       break;
     case IDC_RESTORE_DEFAULTS:
-      g_host->ResetAppSettings();
-      s = g_host->DefaultSettingsRecord();
-      g_host->SelectVideoModeFromSettings();
+      gHost->ResetAppSettings();
+      s = gHost->DefaultSettingsRecord();
+      gHost->SelectVideoModeFromSettings();
       FillVideoModeLists(dialog);
-      g_host->InitAppDialogControls(dialog);
+      gHost->InitAppDialogControls(dialog);
       FillDialogControls(dialog);
       break;
-    case IDC_VISIT: ShellExecuteA(dialog, "open", g_host->WebSiteUrl().c_str(), nullptr, nullptr, SW_SHOWNORMAL); break;
+    case IDC_VISIT: ShellExecuteA(dialog, "open", gHost->WebSiteUrl().c_str(), nullptr, nullptr, SW_SHOWNORMAL); break;
     case IDOK:
-      WriteSettings(g_host->Store(), s);
-      g_host->WriteAppSettings();
-      g_host->LogLine("Write settings to reg complete.");
-      g_host->CloseLog();
+      WriteSettings(gHost->Store(), s);
+      gHost->WriteAppSettings();
+      gHost->LogLine("Write settings to reg complete.");
+      gHost->CloseLog();
       EndDialog(dialog, 1);
       return TRUE;
     case IDCANCEL:
-      g_host->CloseLog();
+      gHost->CloseLog();
       EndDialog(dialog, 2);
       return TRUE;
     default: break;
@@ -194,7 +196,7 @@ INT_PTR OnCommand(HWND dialog, int id, int code, bool& handled) {
 }
 
 void OnHScroll(HWND dialog, int code) {
-  SaverSettings& s = g_host->LiveSettings();
+  SaverSettings& s = gHost->LiveSettings();
   // The volume is read on every notification, so that moving its thumb with the keyboard alone
   // is kept too.
   s.musicVolume = TrackbarPosition(dialog, IDC_VOLUME);
@@ -208,9 +210,9 @@ void OnHScroll(HWND dialog, int code) {
 }  // namespace
 
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (!g_host) return FALSE;
+  if (!gHost) return FALSE;
   if (message == WM_INITDIALOG) {
-    const LangTable& texts = g_host->Texts();
+    const LangTable& texts = gHost->Texts();
     SetWindowTextA(dialog, texts.Lookup("about").c_str());
     SetDlgItemTextA(dialog, IDOK, texts.Lookup("ok").c_str());
     for (int i = 0; i < static_cast<int>(LangTable::kAboutLines); ++i) {
@@ -228,19 +230,19 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   return FALSE;
 }
 
-void SetConfigDialogHost(ConfigDialogHost* host) { g_host = host; }
+void SetConfigDialogHost(ConfigDialogHost* host) { gHost = host; }
 
 INT_PTR ShowConfigDialog(ConfigDialogHost& host, HINSTANCE instance, HWND owner) {
-  g_host = &host;
+  gHost = &host;
   return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CONFIGURE), owner, ConfigDialogProc, 0);
 }
 
 void FillVideoModeLists(HWND dialog) {
-  const LangTable& texts = g_host->Texts();
+  const LangTable& texts = gHost->Texts();
   SendDlgItemMessageA(dialog, IDC_FSAA_LIST, CB_RESETCONTENT, 0, 0);
   int position = 0;
   for (int type : kMultisampleTypes) {
-    if (!g_host->MultisampleSupported(type)) continue;
+    if (!gHost->MultisampleSupported(type)) continue;
     char label[96];
     if (type == 0) {
       std::snprintf(label, sizeof label, "%s", texts.Lookup("none").c_str());
@@ -249,38 +251,38 @@ void FillVideoModeLists(HWND dialog) {
     }
     const LRESULT item = SendDlgItemMessageA(dialog, IDC_FSAA_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
     SendDlgItemMessageA(dialog, IDC_FSAA_LIST, CB_SETITEMDATA, item, position);
-    if (type == g_host->CurrentMultisample()) SendDlgItemMessageA(dialog, IDC_FSAA_LIST, CB_SETCURSEL, item, 0);
+    if (type == gHost->CurrentMultisample()) SendDlgItemMessageA(dialog, IDC_FSAA_LIST, CB_SETCURSEL, item, 0);
     ++position;
   }
 
   SendDlgItemMessageA(dialog, IDC_MODE_LIST, CB_RESETCONTENT, 0, 0);
-  for (int i = 0; i < g_host->ModeCount(); ++i) {
-    const DialogVideoMode mode = g_host->Mode(i);
+  for (int i = 0; i < gHost->ModeCount(); ++i) {
+    const DialogVideoMode mode = gHost->Mode(i);
     char label[64];
     std::snprintf(label, sizeof label, "%ld x %ld %s", static_cast<long>(mode.width), static_cast<long>(mode.height),
                   mode.bitClass == 32 ? "32 bits" : "16 bits");
     const LRESULT item = SendDlgItemMessageA(dialog, IDC_MODE_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
     SendDlgItemMessageA(dialog, IDC_MODE_LIST, CB_SETITEMDATA, item, i);
-    if (i == g_host->CurrentMode()) SendDlgItemMessageA(dialog, IDC_MODE_LIST, CB_SETCURSEL, item, 0);
+    if (i == gHost->CurrentMode()) SendDlgItemMessageA(dialog, IDC_MODE_LIST, CB_SETCURSEL, item, 0);
   }
-  g_host->RefreshVideoSelection();
+  gHost->RefreshVideoSelection();
 }
 
 void LocalizeDialog(HWND dialog) {
-  const LangTable& texts = g_host->Texts();
+  const LangTable& texts = gHost->Texts();
   SetWindowTextA(dialog, texts.ConfigurationTitle().c_str());
   for (const ControlText& c : kControlTexts) SetDlgItemTextA(dialog, c.id, texts.Lookup(c.key).c_str());
   SetDlgItemTextA(dialog, IDC_GAMMA_LABEL, (texts.Lookup("gamma_control:") + " 100%").c_str());
   SetDlgItemTextA(dialog, IDC_ABOUT, (texts.Lookup("about") + "...").c_str());
-  if (!g_compactArrangementDone) {
-    g_compactArrangementDone = true;
+  if (!gCompactArrangementDone) {
+    gCompactArrangementDone = true;
     ApplyCompactArrangement(dialog);
   }
 }
 
 void FillDialogControls(HWND dialog) {
   LocalizeDialog(dialog);
-  SaverSettings& s = g_host->LiveSettings();
+  SaverSettings& s = gHost->LiveSettings();
   SetCheck(dialog, IDC_SHOW_FPS, s.showFps != 0);
   SetCheck(dialog, IDC_SHOW_TIME, s.showTime != 0);
   SetCheck(dialog, IDC_EXIT_ON_MOUSE, s.exitOnMouseMove != 0);
@@ -289,9 +291,9 @@ void FillDialogControls(HWND dialog) {
   SetupTrackbar(dialog, IDC_GAMMA, 10, 200, s.gamma, 1);
   UpdateGammaLabel(dialog);
 
-  if (!g_host->SfxAvailable()) s.sfx = 0;
+  if (!gHost->SfxAvailable()) s.sfx = 0;
   SetCheck(dialog, IDC_SFX, s.sfx != 0);
-  ShowWindow(GetDlgItem(dialog, IDC_SFX), g_host->SfxAvailable() ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(dialog, IDC_SFX), gHost->SfxAvailable() ? SW_SHOW : SW_HIDE);
 
   SetCheck(dialog, IDC_MUSIC, s.music != 0);
   SetCheck(dialog, IDC_USE_DESKTOP, s.useDesktopSettings != 0);
@@ -302,23 +304,23 @@ void FillDialogControls(HWND dialog) {
 }
 
 INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!g_host) return FALSE;
+  if (!gHost) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      g_host->SetMainWindow(dialog);
-      SetWindowTextA(dialog, g_host->Texts().ConfigurationTitle().c_str());
-      ReadSettings(g_host->Store(), g_host->LiveSettings());
-      g_host->ResetAppSettings();
-      g_host->ReadAppSettings();
-      g_host->LogLine("Read settings from reg complete.");
-      g_host->SelectVideoModeFromSettings();
+      gHost->SetMainWindow(dialog);
+      SetWindowTextA(dialog, gHost->Texts().ConfigurationTitle().c_str());
+      ReadSettings(gHost->Store(), gHost->LiveSettings());
+      gHost->ResetAppSettings();
+      gHost->ReadAppSettings();
+      gHost->LogLine("Read settings from reg complete.");
+      gHost->SelectVideoModeFromSettings();
       FillVideoModeLists(dialog);
-      g_host->LogLine("Video mode controls init complete.");
-      g_host->InitAppDialogControls(dialog);
-      g_host->LogLine("Dialog controls init complete.");
+      gHost->LogLine("Video mode controls init complete.");
+      gHost->InitAppDialogControls(dialog);
+      gHost->LogLine("Dialog controls init complete.");
       FillDialogControls(dialog);
-      g_host->LogLine("Def Dialog controls init complete.");
-      g_host->LogLine("Create Config Window complete.");
+      gHost->LogLine("Def Dialog controls init complete.");
+      gHost->LogLine("Create Config Window complete.");
       break;
     case WM_HSCROLL: OnHScroll(dialog, LOWORD(wParam)); break;
     case WM_COMMAND: {
@@ -329,6 +331,9 @@ INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
     default: break;
   }
-  return g_host->AppDialogProc(dialog, message, wParam, lParam);
+  return gHost->AppDialogProc(dialog, message, wParam, lParam);
 }
+
+}  // namespace skv
+
 #endif

@@ -11,6 +11,8 @@
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
 
+namespace skv {
+
 struct DialogVideoMode {
   int width;
   int height;
@@ -61,4 +63,7 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 void FillVideoModeLists(HWND dialog);
 void FillDialogControls(HWND dialog);
 void LocalizeDialog(HWND dialog);
+
+}  // namespace skv
+
 #endif

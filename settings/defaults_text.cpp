@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace skv {
+
 namespace {
 
 // "wrong format of file def_settings.txt" and "parameter not found in file def_settings.txt",
@@ -81,3 +83,5 @@ DefaultSettings BuildDefaultSettings(const DefaultsTable& table) {
   }
   return d;
 }
+
+}  // namespace skv

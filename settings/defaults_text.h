@@ -9,6 +9,8 @@
 #include "report/reporter.h"
 #include "settings/saver_settings.h"
 
+namespace skv {
+
 struct DefaultsTable {
   static constexpr std::size_t kCapacity = 100;
   struct Pair {
@@ -41,3 +43,5 @@ struct DefaultSettings {
 };
 
 DefaultSettings BuildDefaultSettings(const DefaultsTable& table);
+
+}  // namespace skv

@@ -1,5 +1,7 @@
 #include "settings/lang_table.h"
 
+namespace skv {
+
 namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -48,3 +50,5 @@ std::string LangTable::Lookup(std::string_view key) const {
   }
   return {};
 }
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+namespace skv {
+
 class LangTable {
  public:
   static constexpr std::size_t kMaxLines = 200;
@@ -31,3 +33,5 @@ class LangTable {
   std::string configurationTitle_;
   std::array<std::string, kAboutLines> aboutLines_;
 };
+
+}  // namespace skv

@@ -1,5 +1,7 @@
 #include "settings/registry_store.h"
 
+namespace skv {
+
 #if defined(_WIN32)
 
 bool RegistryStore::Open(bool forWrite) {
@@ -41,3 +43,5 @@ void RegistryStore::Close() {
 }
 
 #endif
+
+}  // namespace skv

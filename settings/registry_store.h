@@ -4,6 +4,8 @@
 #include "platform/win32.h"
 #include "settings/settings_store.h"
 
+namespace skv {
+
 inline constexpr char kSettingsKeyPath[] = "Software\\MORVANIX Studio\\Skarnvale 3D Screensaver";
 
 class RegistryStore final : public SettingsStore {
@@ -20,4 +22,7 @@ class RegistryStore final : public SettingsStore {
   const char* keyPath_;
   HKEY key_ = nullptr;
 };
+
+}  // namespace skv
+
 #endif

@@ -5,7 +5,11 @@
 #if !defined(_WIN32)
 #include <cstring>
 #include <vector>
+#endif
 
+namespace skv {
+
+#if !defined(_WIN32)
 namespace {
 struct RegisteredBlock {
   int number;
@@ -47,3 +51,5 @@ std::span<const std::uint8_t> LoadModuleResource(int number, const char* type) {
   return {};
 #endif
 }
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+namespace skv {
+
 std::span<const std::uint8_t> LoadModuleResource(int number, const char* type);
 
 #if !defined(_WIN32)
@@ -12,3 +14,5 @@ std::span<const std::uint8_t> LoadModuleResource(int number, const char* type);
 // every reader.
 void RegisterModuleResource(int number, const char* type, std::span<const std::uint8_t> bytes);
 #endif
+
+}  // namespace skv

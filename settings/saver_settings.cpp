@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace skv {
+
 #define SKV_FIELD(member, kind, key, reg) \
   SettingField { key, reg, SettingKind::kind, offsetof(SaverSettings, member), sizeof(SaverSettings::member) }
 
@@ -53,3 +55,5 @@ void SetSetting(SaverSettings& s, SettingId id, std::int32_t value) {
   }
   std::memcpy(base, &value, sizeof value);
 }
+
+}  // namespace skv

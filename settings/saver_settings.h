@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace skv {
+
 struct SaverSettings {
   std::int32_t showFps = 0;
   std::int32_t exitOnMouseMove = 0;
@@ -66,3 +68,5 @@ extern const std::array<SettingId, kSettingCount> kRegistryWriteOrder;
 
 std::int32_t GetSetting(const SaverSettings& s, SettingId id);
 void SetSetting(SaverSettings& s, SettingId id, std::int32_t value);
+
+}  // namespace skv

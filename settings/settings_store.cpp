@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+namespace skv {
+
 namespace {
 
 std::uint32_t ReadOrZero(SettingsStore& store, const char* name) {
@@ -70,3 +72,5 @@ void WriteFlagSetting(SettingsStore& store, const char* name, bool flag) {
   store.Flush();
   store.Close();
 }
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 
 #include "settings/saver_settings.h"
 
+namespace skv {
+
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
@@ -29,3 +31,5 @@ void WriteFlagSetting(SettingsStore& store, const char* name, bool flag);
 
 // Decoding of one stored value; returns false when the value counts as "not stored".
 bool DecodeStoredFlag(std::uint32_t stored, bool& flag);
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 D3DXVECTOR3 V(float x, float y, float z) { return D3DXVECTOR3(x, y, z); }
@@ -164,3 +166,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxCulling,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace skv

@@ -10,6 +10,8 @@
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
 
+namespace skv {
+
 namespace {
 
 class OverlayDrawTest : public ::testing::Test {
@@ -98,3 +100,5 @@ TEST_F(OverlayDrawTest, EachGlyphIsAHaloThenTheGlyph) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace skv {
+
 namespace {
 
 ScreenOverlay SaverLayout() {
@@ -60,3 +62,5 @@ TEST(OverlayTest, FrameRateLayout) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -10,10 +10,12 @@
 #include "platform/native/recording_device.h"
 #include "report/reporter.h"
 
+namespace skv {
+
 namespace {
 
-std::vector<std::string> g_warnings;
-void Record(const char* text, const char*, MessageIcon) { g_warnings.push_back(text); }
+std::vector<std::string> gWarnings;
+void Record(const char* text, const char*, MessageIcon) { gWarnings.push_back(text); }
 
 // A 4 x 4 uncompressed 24-bit BMP, enough for the image decoder.
 std::vector<std::uint8_t> SmallBmp() {
@@ -45,7 +47,7 @@ std::vector<std::uint8_t> SmallBmp() {
 class TextureTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_warnings.clear();
+    gWarnings.clear();
     table_ = std::make_unique<TextureTable>();
   }
   void TearDown() override { table_->ReleaseAll(); }
@@ -91,7 +93,7 @@ TEST_F(TextureTableTest, ReuseSharesOneSlotPerNameAndGroup) {
   EXPECT_STREQ(a.name, "rock.jpg");
   EXPECT_TRUE(table_->slots[0].loaded);
   EXPECT_TRUE(table_->slots[0].fromMemory);
-  EXPECT_TRUE(g_warnings.empty());
+  EXPECT_TRUE(gWarnings.empty());
   // What reuse would find, found before any image is at hand.
   EXPECT_EQ(table_->FindLoaded("rock.jpg", "Texture\\").index, 0);
   EXPECT_EQ(table_->FindLoaded("rock.jpg", "Other\\").index, 2);
@@ -105,14 +107,14 @@ TEST_F(TextureTableTest, FailedImagesWarnWithTheErrorText) {
   const TextureRef bad = table_->LoadFromMemory(garbage, sizeof garbage, "bad.jpg", "Texture\\", true);
   EXPECT_EQ(bad.index, 0);  // a failed load keeps its slot
   EXPECT_FALSE(table_->slots[0].loaded);
-  ASSERT_EQ(g_warnings.size(), 1u);
-  EXPECT_EQ(g_warnings[0], "Texture bad.jpg not loaded. There why some objects will be white color.");
+  ASSERT_EQ(gWarnings.size(), 1u);
+  EXPECT_EQ(gWarnings[0], "Texture bad.jpg not loaded. There why some objects will be white color.");
 
   device_->failCreate = [](const skv::ResourceRequest&) { return D3DERR_OUTOFVIDEOMEMORY; };
   const auto bmp = SmallBmp();
   table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "big.jpg", "Texture\\", true);
-  ASSERT_EQ(g_warnings.size(), 2u);
-  EXPECT_EQ(g_warnings[1], "Not enought video memory to load big.jpg. There why some objects will be white color.");
+  ASSERT_EQ(gWarnings.size(), 2u);
+  EXPECT_EQ(gWarnings[1], "Not enought video memory to load big.jpg. There why some objects will be white color.");
 }
 
 TEST_F(TextureTableTest, DeferredImagesGetTheirSlotsAtOnceAndTheirTexturesOnThisThread) {
@@ -138,8 +140,8 @@ TEST_F(TextureTableTest, DeferredImagesGetTheirSlotsAtOnceAndTheirTexturesOnThis
     EXPECT_EQ(table_->slots[i].loaded, i != 3) << i;
     EXPECT_EQ(table_->slots[i].texture != nullptr, i != 3) << i;
   }
-  ASSERT_EQ(g_warnings.size(), 1u);
-  EXPECT_EQ(g_warnings[0], "Texture rock3.jpg not loaded. There why some objects will be white color.");
+  ASSERT_EQ(gWarnings.size(), 1u);
+  EXPECT_EQ(gWarnings[0], "Texture rock3.jpg not loaded. There why some objects will be white color.");
   // Made exactly as an immediate load makes it.
   const TextureRef now = table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "now.jpg", "T\\", true);
   D3DSURFACE_DESC deferred{}, immediate{};
@@ -250,3 +252,5 @@ TEST_F(TextureTableTest, TargetsStepAsideForADeviceResetAndComeBackInTheirSlots)
 }
 
 }  // namespace
+
+}  // namespace skv

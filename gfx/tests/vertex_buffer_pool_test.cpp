@@ -7,6 +7,8 @@
 #include "platform/native/recording_device.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 class PoolTest : public ::testing::Test {
@@ -183,3 +185,5 @@ TEST_F(PoolTest, IndexBuffersAreSixteenBitAndAlwaysNew) {
 }
 
 }  // namespace
+
+}  // namespace skv

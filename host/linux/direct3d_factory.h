@@ -3,5 +3,9 @@
 #include "host/linux/sdl_display.h"
 #include "platform/d3d8.h"
 
+namespace skv {
+
 // Our Direct3D 8 on OpenGL over the display's current context. `display` outlives the object.
 IDirect3D8* CreateProgramDirect3D(SdlDisplay& display);
+
+}  // namespace skv

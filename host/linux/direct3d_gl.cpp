@@ -5,6 +5,8 @@
 #include "host/linux/direct3d_factory.h"
 #include "platform/gl/gl_direct3d.h"
 
+namespace skv {
+
 namespace {
 
 // What the device needs from the window system, answered by the SDL display.
@@ -32,3 +34,5 @@ IDirect3D8* CreateProgramDirect3D(SdlDisplay& display) {
   gSurfaceHost = std::make_unique<DisplaySurfaceHost>(display);
   return skv::gl::CreateGlDirect3D8(gSurfaceHost.get());
 }
+
+}  // namespace skv

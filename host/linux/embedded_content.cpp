@@ -8,6 +8,8 @@
 #include "resources/resource_ids.h"
 #include "settings/resource_text.h"
 
+namespace skv {
+
 namespace {
 
 // One carried file, as the generated assembler source (embedded_content.S) lays them out.
@@ -20,8 +22,12 @@ struct EmbeddedBlock {
 
 }  // namespace
 
-extern "C" const EmbeddedBlock skv_embedded_blocks[];
+}  // namespace skv
+
+extern "C" const skv::EmbeddedBlock skv_embedded_blocks[];
 extern "C" const std::uint64_t skv_embedded_block_count;
+
+namespace skv {
 
 void RegisterEmbeddedContent() {
   for (std::uint64_t i = 0; i < skv_embedded_block_count; ++i) {
@@ -36,3 +42,5 @@ void RegisterEmbeddedContent() {
 }
 
 int EmbeddedBlockCount() { return static_cast<int>(skv_embedded_block_count); }
+
+}  // namespace skv

@@ -3,8 +3,12 @@
 // build's resource script gives them, so the shared code finds them the same way.
 #pragma once
 
+namespace skv {
+
 // Registers every carried block; call once before anything reads a resource.
 void RegisterEmbeddedContent();
 
 // How many blocks the executable carries (a build without generated content carries only the texts).
 int EmbeddedBlockCount();
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include "platform/audio/bass.h"
 
+namespace skv {
+
 namespace {
 
 template <typename Proc>
@@ -43,3 +45,5 @@ skv::BassProc LinkedSoundLibrary::Resolve(const char* name) {
   }
   return nullptr;
 }
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #pragma once
 #include "sound/sound_library_host.h"
 
+namespace skv {
+
 class LinkedSoundLibrary final : public skv::SoundLibraryHost {
  public:
   bool Load() override {
@@ -15,3 +17,5 @@ class LinkedSoundLibrary final : public skv::SoundLibraryHost {
  private:
   bool loaded_ = false;
 };
+
+}  // namespace skv

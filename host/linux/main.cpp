@@ -9,7 +9,9 @@
 #include "host/linux/native_saver.h"
 #include "host/linux/stop_request.h"
 
-int main(int argc, char** argv) {
+namespace skv {
+
+int Main(int argc, char** argv) {
   InstallStopSignals();
   RegisterEmbeddedContent();
   const NativeOptions options = ParseNativeOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -21,3 +23,7 @@ int main(int argc, char** argv) {
   NativeSaver saver(options);
   return saver.Run();
 }
+
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::Main(argc, argv); }

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace skv {
+
 MusicLock::~MusicLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
@@ -34,3 +36,5 @@ bool MusicLock::TryAcquire(const std::string& displayName) {
   fd_ = fd;
   return true;
 }
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+namespace skv {
+
 class MusicLock {
  public:
   MusicLock() = default;
@@ -22,3 +24,5 @@ class MusicLock {
  private:
   int fd_ = -1;
 };
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace skv {
+
 namespace {
 
 // "--name" and "-name" both give "name"; anything else gives empty.
@@ -98,9 +100,9 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
     } else if (name == "no-fps") {
       o.showFps = false;
     } else if (name == "advanced-lighting") {
-      o.advancedLighting = true;
+      o.useAdvLight = true;
     } else if (name == "no-advanced-lighting") {
-      o.advancedLighting = false;
+      o.useAdvLight = false;
     } else if (name == "music") {
       o.music = true;
     } else if (name == "no-music") {
@@ -145,7 +147,7 @@ void ApplyOptions(const NativeOptions& options, SaverSettings& settings, bool& u
     if (*options.clock != ClockChoice::Off) settings.clock24h = *options.clock == ClockChoice::TwentyFourHour;
   }
   if (options.showFps) settings.showFps = *options.showFps;
-  if (options.advancedLighting) useAdvLight = *options.advancedLighting;
+  if (options.useAdvLight) useAdvLight = *options.useAdvLight;
   if (options.music) settings.music = *options.music;
   if (options.volume) {
     if (*options.volume == 0) {
@@ -169,3 +171,5 @@ const char* NativeUsage() {
          "            --skip-passes LIST (leave these drawing passes out: sky,scenery,...)\n"
          "Escape or closing the window ends it; so do SIGTERM, SIGINT and SIGHUP.\n";
 }
+
+}  // namespace skv

@@ -24,6 +24,8 @@
 #include "host/recording_options.h"
 #include "settings/saver_settings.h"
 
+namespace skv {
+
 enum class DisplayTarget { Window, FullScreen, Headless, Root, WindowId };
 
 enum class ClockChoice { Off, TwelveHour, TwentyFourHour };
@@ -39,7 +41,7 @@ struct NativeOptions {
 
   std::optional<ClockChoice> clock;
   std::optional<bool> showFps;
-  std::optional<bool> advancedLighting;
+  std::optional<bool> useAdvLight;
   std::optional<bool> music;
   std::optional<int> volume;  // 0...100
   std::optional<int> gamma;   // 10...200
@@ -56,3 +58,5 @@ void ApplyOptions(const NativeOptions& options, SaverSettings& settings, bool& u
 
 // The usage text printed for --help.
 const char* NativeUsage();
+
+}  // namespace skv

@@ -18,6 +18,8 @@
 #include "settings/archive_keys.h"
 #include "settings/resource_text.h"
 
+namespace skv {
+
 namespace {
 
 constexpr std::uint64_t kFrameRateWindowMs = 1000;
@@ -272,3 +274,5 @@ void NativeSaver::Shutdown() {
   display_.Close();
   log_.Close();
 }
+
+}  // namespace skv

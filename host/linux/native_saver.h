@@ -22,6 +22,8 @@
 #include "sound/music_chain.h"
 #include "sound/sound_system.h"
 
+namespace skv {
+
 class StoppableAssets;
 class TableTextureSource;
 
@@ -85,3 +87,5 @@ class NativeSaver {
   std::int32_t framesPerSecond_ = 0;
   bool shutdownDone_ = false;
 };
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace skv {
+
 namespace {
 
 // The window XScreenSaver hands a hack in --root mode, else the screen's root window (0).
@@ -152,3 +154,5 @@ bool SdlDisplay::PollQuit() {
   }
   return quit;
 }
+
+}  // namespace skv

@@ -9,6 +9,8 @@
 
 #include "host/linux/native_options.h"
 
+namespace skv {
+
 class SdlDisplay {
  public:
   SdlDisplay() = default;
@@ -39,3 +41,5 @@ class SdlDisplay {
   DisplayTarget target_ = DisplayTarget::Window;
   bool initialised_ = false;
 };
+
+}  // namespace skv

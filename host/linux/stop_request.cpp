@@ -3,6 +3,8 @@
 #include <csignal>
 #include <initializer_list>
 
+namespace skv {
+
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
@@ -22,3 +24,5 @@ void InstallStopSignals() {
 bool StopRequested() { return gStop != 0; }
 
 void RequestStop() { gStop = 1; }
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "host/linux/stop_request.h"
 #include "model/asset_source.h"
 
+namespace skv {
+
 class StoppableAssets final : public AssetSource {
  public:
   explicit StoppableAssets(AssetSource& inner) : inner_(inner) {}
@@ -16,3 +18,5 @@ class StoppableAssets final : public AssetSource {
  private:
   AssetSource& inner_;
 };
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 TEST(CommandLineTest, SwitchesSelectModesAndHandles) {
@@ -45,3 +47,5 @@ TEST(CommandLineTest, RestFollowsTheSwitchLetter) {
 }
 
 }  // namespace
+
+}  // namespace skv

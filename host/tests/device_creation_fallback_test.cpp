@@ -17,6 +17,8 @@
 #include "platform/native/recording_device.h"
 #include "host/user_message.h"
 
+namespace skv {
+
 namespace {
 
 using skv::CreateDeviceCall;
@@ -457,3 +459,5 @@ TEST_F(DeviceCreationTest, NoUsableAdapterShowsItsBoxAndLetsGoOfDirect3D) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 
 #include "platform/native/recording_device.h"
 
+namespace skv {
+
 namespace {
 
 using skv::RecordingAdapter;
@@ -178,3 +180,5 @@ TEST(BitClassTest, ThirtyTwoOnlyForTheEightBitChannelFormats) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #include "host/frame_clock.h"
 #include "host/mouse_budget.h"
 
+namespace skv {
+
 namespace {
 
 TEST(FrameTimingTest, StepsStayExactAfterDaysOfUptime) {
@@ -41,3 +43,5 @@ TEST(FrameTimingTest, MouseBudgetToleratesThirtyMovesAndIsNeverRefilled) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 TEST(GammaRampTest, RampAtTheDocumentedPoints) {
@@ -43,3 +45,5 @@ TEST(GammaRampTest, EveryStoredByteStaysInRange) {
 }
 
 }  // namespace
+
+}  // namespace skv

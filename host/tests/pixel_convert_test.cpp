@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace skv {
+
 namespace {
 
 TEST(PixelConvertTest, ThirtyTwoBitRowsHonourThePitch) {
@@ -45,3 +47,5 @@ TEST(PixelConvertTest, UnknownFormatIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include "host/command_line.h"
 
+namespace skv {
+
 namespace {
 
 TEST(RecordingOptionsTest, NoOptionsMeansAnOrdinaryRun) {
@@ -113,3 +115,5 @@ TEST(RecordingOptionsTest, FixedStepShowsItsOwnFrameRate) {
 }
 
 }  // namespace
+
+}  // namespace skv

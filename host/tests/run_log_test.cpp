@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace skv {
+
 namespace {
 
 std::string ReadAll(const std::filesystem::path& p) {
@@ -39,3 +41,5 @@ TEST(RunLogTest, SwitchedOnWritesFramedLines) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "host/windows/graphics_hooks.h"
 #include "host/windows/saver_framework.h"
 
+namespace skv {
+
 namespace {
 
 constexpr UINT kSdkVersion = 220;
@@ -54,3 +56,5 @@ void SaverFramework::ApplyGammaRamp() {
   BuildGammaRamp(settings.gamma, ramp.blue);
   device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
 }
+
+}  // namespace skv

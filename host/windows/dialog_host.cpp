@@ -4,6 +4,8 @@
 #include "settings/config_dialog.h"
 #include "settings/registry_store.h"
 
+namespace skv {
+
 namespace {
 
 // Everything the dialog reads and changes lives in the application object; this adapter only
@@ -32,7 +34,7 @@ class FrameworkDialogHost final : public ConfigDialogHost {
   void SetCurrentMode(int index) override {
     if (index < 0 || index >= ModeCount()) return;
     Device().currentMode = static_cast<UINT>(index);
-    ::RefreshVideoSelection(app_.adapters);
+    skv::RefreshVideoSelection(app_.adapters);
   }
   bool MultisampleSupported(int type) override {
     const int index = MultisampleIndexOf(type);
@@ -42,9 +44,9 @@ class FrameworkDialogHost final : public ConfigDialogHost {
   void SetMultisample(int type) override {
     if (!MultisampleSupported(type)) return;
     Device().multisampleType = MultisampleTypeAt(MultisampleIndexOf(type));
-    ::RefreshVideoSelection(app_.adapters);
+    skv::RefreshVideoSelection(app_.adapters);
   }
-  void RefreshVideoSelection() override { ::RefreshVideoSelection(app_.adapters); }
+  void RefreshVideoSelection() override { skv::RefreshVideoSelection(app_.adapters); }
   void SelectVideoModeFromSettings() override { app_.SelectVideoModeFromSettings(); }
 
   void ResetAppSettings() override { app_.ResetAppSettings(); }
@@ -69,3 +71,5 @@ INT_PTR RunConfigureDialog(SaverFramework& app, HWND owner) {
   FrameworkDialogHost host(app);
   return ShowConfigDialog(host, app.instance, owner);
 }
+
+}  // namespace skv

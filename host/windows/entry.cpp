@@ -2,15 +2,19 @@
 // default settings built) before WinMain runs, and destroyed at process exit.
 #include "host/windows/scene_saver.h"
 
+namespace skv {
+
 namespace {
-SceneSaver g_saver;
+SceneSaver gSaver;
 }  // namespace
+
+}  // namespace skv
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
   (void)previous;
   (void)commandLine;  // the command line is read with GetCommandLineA
   (void)show;
-  g_saver.Create(instance);
-  g_saver.Run();
+  skv::gSaver.Create(instance);
+  skv::gSaver.Run();
   return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace skv {
+
 void HostAttachTextureTable(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat, Reporter reporter) {
   gTextureTable.Init(d3d, device, backBufferFormat, std::move(reporter));
 }
@@ -39,3 +41,5 @@ void HostDrawOverlay(SaverFramework& app, IDirect3DDevice8* device) {
   DrawOverlay(device, app.overlay, gTextureTable, gVertexBufferPool, app.settings, app.framesPerSecond,
               app.OverlayClockText().c_str());
 }
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include "platform/win32.h"
 #include "report/reporter.h"
 
+namespace skv {
+
 class SaverFramework;
 
 // Device creation hands the Direct3D object, the device, the back-buffer format and the window
@@ -29,3 +31,5 @@ void HostShowLoadingScreen(SaverFramework& app, IDirect3DDevice8* device);
 void HostLoadDigitTextures(SaverFramework& app, IDirect3DDevice8* device);
 // The clock and frame-rate overlay, between BeginScene and EndScene of every frame.
 void HostDrawOverlay(SaverFramework& app, IDirect3DDevice8* device);
+
+}  // namespace skv

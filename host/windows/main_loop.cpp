@@ -7,6 +7,8 @@
 #include "host/windows/graphics_hooks.h"
 #include "host/windows/saver_framework.h"
 
+namespace skv {
+
 namespace {
 
 // Windows 95/98/ME keep the screen-saver password themselves; later systems lock the session.
@@ -192,3 +194,5 @@ void SaverFramework::Shutdown() {
   }
   log.Close();
 }
+
+}  // namespace skv

@@ -15,7 +15,9 @@
 #include "settings/registry_store.h"
 #include "settings/resource_text.h"
 
-SaverFramework* g_app = nullptr;
+namespace skv {
+
+SaverFramework* gApp = nullptr;
 
 namespace {
 
@@ -68,11 +70,11 @@ Reporter SaverFramework::LendReporter(HWND owner) {
                   }};
 }
 
-SaverFramework::SaverFramework() : defaults(LoadShippedDefaults()), settings(defaults.settings) { g_app = this; }
+SaverFramework::SaverFramework() : defaults(LoadShippedDefaults()), settings(defaults.settings) { gApp = this; }
 
 SaverFramework::~SaverFramework() {
   if (previewBitmap) DeleteObject(previewBitmap);
-  if (g_app == this) g_app = nullptr;
+  if (gApp == this) gApp = nullptr;
 }
 
 // ---- Framework defaults of the virtual operations. ----
@@ -281,3 +283,5 @@ std::string SaverFramework::OverlayClockText() const {
 std::uint32_t SaverFramework::SceneSeed() const {
   return recording.hasSeed ? recording.seed : static_cast<std::uint32_t>(std::time(nullptr));
 }
+
+}  // namespace skv

@@ -1,7 +1,7 @@
 // The application framework of the saver (Windows build): one object that owns the process-level
 // work (command line, run modes, windows, Direct3D device, main loop, exit rules) and calls virtual
 // operations for everything a particular saver supplies. SceneSaver derives from it. The one
-// application object is a global; window and dialog procedures reach it through g_app.
+// application object is a global; window and dialog procedures reach it through gApp.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +20,8 @@
 #include "settings/defaults_text.h"
 #include "settings/lang_table.h"
 #include "settings/saver_settings.h"
+
+namespace skv {
 
 inline constexpr char kSaverWindowClass[] = "Skarnvale 3D Screensaver";
 inline constexpr char kSaverWindowTitle[] = "Skarnvale 3D Screensaver";
@@ -47,7 +49,7 @@ class SaverFramework {
   static constexpr std::uint32_t kMaxMonitors = 9;
 
   // Loads the defaults text (resource 492), builds the default settings and registers the object
-  // as g_app.
+  // as gApp.
   SaverFramework();
   virtual ~SaverFramework();
   SaverFramework(const SaverFramework&) = delete;
@@ -184,7 +186,9 @@ class SaverFramework {
 };
 
 // The application object, set by the SaverFramework constructor.
-extern SaverFramework* g_app;
+extern SaverFramework* gApp;
 
-// The window procedure of every saver window; forwards to g_app.
+// The window procedure of every saver window; forwards to gApp.
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace skv

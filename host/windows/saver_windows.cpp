@@ -4,6 +4,8 @@
 #include "host/windows/saver_framework.h"
 #include "resources/resource_ids.h"
 
+namespace skv {
+
 void SaverFramework::EnumerateMonitors() {
   monitorCount = 0;
   for (DWORD index = 0; monitorCount < kMaxMonitors; ++index) {
@@ -89,8 +91,8 @@ HRESULT SaverFramework::CreateSaverWindows() {
 }
 
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!g_app) return DefWindowProcA(window, message, wParam, lParam);
-  return g_app->WindowProc(window, message, wParam, lParam);
+  if (!gApp) return DefWindowProcA(window, message, wParam, lParam);
+  return gApp->WindowProc(window, message, wParam, lParam);
 }
 
 namespace {
@@ -163,3 +165,5 @@ LRESULT SaverFramework::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
   }
   return DefaultWindowProc(window, message, wParam, lParam);
 }
+
+}  // namespace skv

@@ -10,6 +10,8 @@
 #include "sound/win32_library_host.h"
 #include "sound/win32_sound_resources.h"
 
+namespace skv {
+
 namespace {
 constexpr char kUseAdvLightValue[] = "UseAdvLight";
 
@@ -46,7 +48,7 @@ void SceneSaver::ResetAppSettings() { useAdvLight = defaults.useAdvLight; }
 void SceneSaver::InitAppDialogControls(HWND dialog) {
   D3DCAPS8 caps = {};
   if (adapters.d3d) adapters.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
-  bumpSupported = AdvancedLightingSupported(caps);
+  bumpSupported = BumpSupported(caps);
   bumpPath = bumpSupported && useAdvLight;
   CheckDlgButton(dialog, IDC_ADV_LIGHT, bumpPath ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(dialog, IDC_ADV_LIGHT), bumpSupported);
@@ -132,3 +134,5 @@ HRESULT SceneSaver::ReleaseDeviceObjects() {
   scene_.ReleaseDeviceObjects(device);
   return S_OK;
 }
+
+}  // namespace skv

@@ -10,6 +10,8 @@
 #include "scene/archive_assets.h"
 #include "scene/scene.h"
 
+namespace skv {
+
 class SceneSaver : public SaverFramework {
  public:
   SceneSaver();
@@ -32,8 +34,8 @@ class SceneSaver : public SaverFramework {
   void Render(IDirect3DDevice8* device) override;
   HRESULT ReleaseDeviceObjects() override;
 
-  bool useAdvLight = false;  // "UseAdvLight": bump-lit path when the device allows it
-  // Whether adapter 0 runs vs.1.1 and ps.1.4, and whether the bump-lit path is chosen; the dialog
+  bool useAdvLight = false;  // "UseAdvLight": bump path when the device allows it
+  // Whether adapter 0 runs vs.1.1 and ps.1.4, and whether the bump path is chosen; the dialog
   // sets them, the scene decides on the same condition when it is set up.
   bool bumpSupported = false;
   bool bumpPath = false;
@@ -43,3 +45,5 @@ class SceneSaver : public SaverFramework {
   std::unique_ptr<ArchiveAssetSource> assets_;
   std::unique_ptr<TableTextureSource> textures_;
 };
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "media/archive.h"
 #include "test_archive.h"
 
+namespace skv {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -97,3 +99,5 @@ TEST(ArchiveIndexTest, TheFirstOfTwoEqualNamesWinsAndTheCountHasOneOfThem) {
 }
 
 }  // namespace
+
+}  // namespace skv

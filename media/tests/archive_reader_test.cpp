@@ -9,6 +9,8 @@
 #include "media/media_resource.h"
 #include "test_archive.h"
 
+namespace skv {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -210,3 +212,5 @@ TEST(Reader, RegisteredResourceOpensByNumber) {
 #endif
 
 }  // namespace
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+namespace skv {
+
 namespace {
 std::uint32_t Rotl(std::uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
 }  // namespace
@@ -63,3 +65,5 @@ std::string Md5Hex(const void* data, std::size_t size) {
     }
   return out;
 }
+
+}  // namespace skv

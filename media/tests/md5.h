@@ -4,4 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace skv {
+
 std::string Md5Hex(const void* data, std::size_t size);
+
+}  // namespace skv

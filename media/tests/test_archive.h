@@ -7,6 +7,8 @@
 
 #include "media/crc32.h"
 
+namespace skv {
+
 struct TestBlock {
   std::string name;
   std::vector<std::uint8_t> stored;  // the data area as written (packed bytes)
@@ -125,3 +127,5 @@ class StreamWriter {
   std::vector<std::uint8_t> bytes_;
   int bit_ = 0;
 };
+
+}  // namespace skv

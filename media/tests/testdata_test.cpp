@@ -7,6 +7,8 @@
 #include "media/archive.h"
 #include "test_files.h"
 
+namespace skv {
+
 namespace {
 
 struct KnownEntry {
@@ -60,3 +62,5 @@ TEST(KnownArchive, EncipheredEntryFailsWithoutOrWithWrongPassword) {
 }
 
 }  // namespace
+
+}  // namespace skv

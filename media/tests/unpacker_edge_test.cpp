@@ -11,6 +11,8 @@
 #include "media/rar_audio.h"
 #include "test_archive.h"
 
+namespace skv {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -266,3 +268,5 @@ TEST(AudioStream, PredictorLearnsEveryThirtySecondByte) {
 }
 
 }  // namespace
+
+}  // namespace skv

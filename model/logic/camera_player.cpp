@@ -5,6 +5,8 @@
 #include "model/logic/camera_tracks.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 constexpr float kRadToDeg = 1.0f / kDegToRad;
@@ -157,3 +159,5 @@ void CameraTrackSet::AdvanceCamera(float dt) {
   if (yaw >= 360.0f) yaw -= 360.0f;
   if (yaw < 0.0f) yaw += 360.0f;
 }
+
+}  // namespace skv

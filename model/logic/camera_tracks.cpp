@@ -8,6 +8,8 @@
 #include "model/logic/record_fields.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 constexpr std::uint64_t kMinKeyBytes = kEvdMinKeyBytes;
@@ -97,3 +99,5 @@ void CameraTrackSet::BuildTrack() {
 }
 
 bool CameraTrackSet::HasSegments(int t) const { return t >= 0 && t < trackCount && tracks[t].segmentCount > 0; }
+
+}  // namespace skv

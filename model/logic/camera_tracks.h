@@ -16,6 +16,8 @@
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 inline constexpr int kTrackChords = 150;
 
 struct CameraKey {
@@ -77,3 +79,5 @@ using CameraPlayer = CameraTrackSet;
 
 // Curve point of segment s of a track at parameter u (P0 at u = 1, P3 at u = 0).
 D3DXVECTOR3 TrackPoint(const CameraTrack& track, int s, float u);
+
+}  // namespace skv

@@ -19,6 +19,8 @@
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 inline constexpr DWORD kMeshVertexFvf = 0x352;
 
 // The 56-byte vertex of an object's vertex buffer.
@@ -168,3 +170,5 @@ void WriteBindVertices(const EmdObject& object, MeshVertex* out);
 // Skins one object into out (its vertexCount vertices), reading bone matrices from bones.
 // Positions without influences and zero results keep what out already holds.
 void SkinObject(EmdObject& object, const EmdBone* bones, MeshVertex* out);
+
+}  // namespace skv

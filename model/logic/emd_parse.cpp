@@ -7,6 +7,8 @@
 #include "model/logic/emd_model.h"
 #include "model/logic/record_fields.h"
 
+namespace skv {
+
 namespace {
 
 // Why parsing stopped, for tools; the first failure wins.
@@ -357,3 +359,5 @@ HRESULT ParseEmdInto(const void* data, std::size_t size, EmdModel& mesh, Failure
 }
 
 }  // namespace
+
+}  // namespace skv

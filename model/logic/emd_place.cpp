@@ -4,6 +4,8 @@
 #include "model/logic/emd_model.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 void RotationX(D3DXMATRIX& m, float degrees) {
@@ -135,3 +137,5 @@ float EmdModel::ScaleToHeight(float h) {
   UpdateWorld();
   return s;
 }
+
+}  // namespace skv

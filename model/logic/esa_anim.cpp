@@ -8,6 +8,8 @@
 #include "model/logic/esa_clip.h"
 #include "model/logic/file_block.h"
 
+namespace skv {
+
 HRESULT EmdModel::LoadEsa(const char* path, void* block, std::size_t blockSize) {
   if (!block && !ReadFileBlock(path, &block, &blockSize)) {
     std::fputs("Couldn't open the model file.\n", stderr);
@@ -72,3 +74,5 @@ void EmdModel::EvaluatePose() {
     bone.matrix._43 = a.z + (b.z - a.z) * f;
   }
 }
+
+}  // namespace skv

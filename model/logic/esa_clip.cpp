@@ -5,6 +5,8 @@
 
 #include "formats/byte_reader.h"
 
+namespace skv {
+
 namespace {
 
 bool Refuse(EsaParseError* error, const char* what, int bone, std::size_t offset) {
@@ -71,3 +73,5 @@ bool ParseEsa(const void* data, std::size_t size, std::size_t boneCount, EsaClip
   clip.bones = std::move(bones);
   return true;
 }
+
+}  // namespace skv

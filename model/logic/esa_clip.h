@@ -13,6 +13,8 @@
 #include "formats/esa_format.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 struct EsaPositionKey {
   std::int32_t time;
   D3DXVECTOR3 position;
@@ -51,3 +53,5 @@ inline constexpr std::size_t kEsaEveryBlock = std::numeric_limits<std::size_t>::
 // version, a clip length or key interval that is not positive, or a key block that is empty or
 // does not fit. Does not take ownership of data.
 bool ParseEsa(const void* data, std::size_t size, std::size_t boneCount, EsaClip& clip, EsaParseError* error = nullptr);
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 // mesh's locked vertex buffers); nothing is allocated here.
 #include "model/logic/emd_model.h"
 
+namespace skv {
+
 void WriteBindVertices(const EmdObject& object, MeshVertex* out) {
   std::size_t k = 0;
   for (const EmdPosition& pos : object.positions) {
@@ -81,3 +83,5 @@ void SkinObject(EmdObject& object, const EmdBone* bones, MeshVertex* out) {
     }
   }
 }
+
+}  // namespace skv

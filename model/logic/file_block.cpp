@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace skv {
+
 bool ReadFileBlock(const char* path, void** data, std::size_t* size) {
   *data = nullptr;
   *size = 0;
@@ -24,3 +26,5 @@ bool ReadFileBlock(const char* path, void** data, std::size_t* size) {
   *size = static_cast<std::size_t>(length);
   return true;
 }
+
+}  // namespace skv

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstddef>
 
+namespace skv {
+
 // Reads the whole file into a new malloc block (released with free). False when it cannot be
 // opened or read; *data is then null.
 bool ReadFileBlock(const char* path, void** data, std::size_t* size);
+
+}  // namespace skv

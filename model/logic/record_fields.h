@@ -7,6 +7,8 @@
 #include "formats/byte_reader.h"
 #include "platform/d3dx8.h"
 
+namespace skv {
+
 inline D3DXVECTOR3 ReadVec3(ByteReader& r) {
   D3DXVECTOR3 v;
   v.x = r.F32();
@@ -21,3 +23,5 @@ void CopyName(char (&field)[N], const char* src) {
   std::strncpy(field, src, N - 1);
   field[N - 1] = 0;
 }
+
+}  // namespace skv

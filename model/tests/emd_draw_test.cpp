@@ -8,6 +8,8 @@
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
 
+namespace skv {
+
 namespace {
 
 // Planes that keep everything, and planes that keep nothing.
@@ -244,3 +246,5 @@ TEST_F(DrawTest, LoadFromDiskReportsAMissingFile) {
 }
 
 }  // namespace
+
+}  // namespace skv

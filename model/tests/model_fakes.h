@@ -10,6 +10,8 @@
 #include "model/logic/tests/model_fixtures.h"
 #include "model/texture_provider.h"
 
+namespace skv {
+
 // Texture provider that hands out slots for the names it knows and records bindings.
 class FakeTextureProvider : public TextureProvider {
  public:
@@ -43,3 +45,5 @@ class MemoryAssetSource : public AssetSource {
     return true;
   }
 };
+
+}  // namespace skv

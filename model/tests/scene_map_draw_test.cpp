@@ -8,6 +8,8 @@
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
 
+namespace skv {
+
 namespace {
 
 constexpr DWORD kAmbientVs = 0x112;  // fixed-function codes stand in for shader handles
@@ -30,7 +32,7 @@ class MapDrawTest : public ::testing::Test {
     inputs.ambientPixelShader = ambientPs;
     inputs.bumpVertexShader = kBumpVs;
     inputs.bumpPixelShader = bumpPs;
-    inputs.bumpPathAvailable = true;
+    inputs.bumpPath = true;
     inputs.lightColour = D3DXVECTOR3(0.9f, 0.8f, 1.0f);
     inputs.lightPosition = D3DXVECTOR3(0, 100, 0);
     inputs.lightRange = 300.0f;
@@ -107,11 +109,11 @@ TEST_F(MapDrawTest, BumpKindsDrawOnlyOnTheBumpPath) {
   p[0].kind = 1;
   p[1].kind = 2;
   Load(OneMesh(p));
-  inputs.bumpPathAvailable = false;
+  inputs.bumpPath = false;
   map->DrawMap(device.Get(), inputs);
   EXPECT_TRUE(device->Draws().empty());
 
-  inputs.bumpPathAvailable = true;
+  inputs.bumpPath = true;
   map->DrawMap(device.Get(), inputs);
   const auto& draws = device->Draws();
   ASSERT_EQ(draws.size(), 3u);  // kind 1: ambient and bump; kind 2: bump only
@@ -176,3 +178,5 @@ TEST_F(MapDrawTest, TrackFollowerWithKeepHeightStaysAtItsOwnY) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include "model/scene_map.h"
 #include "model/tests/model_fakes.h"
 
+namespace skv {
+
 namespace {
 
 EmpFileDesc TwoMeshMap() {
@@ -231,3 +233,5 @@ TEST(SceneMap, MissingFileLoadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace skv

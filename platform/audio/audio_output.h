@@ -5,7 +5,7 @@
 
 #include "platform/audio/bass.h"
 
-namespace skvaudio {
+namespace skv::audio {
 
 constexpr uint32_t kBlockFrames = 1024;
 
@@ -26,4 +26,4 @@ std::unique_ptr<AudioOutput> OpenOutput(int device, uint32_t sampleRate, DWORD* 
 std::unique_ptr<AudioOutput> MakeSilentOutput(uint32_t sampleRate);
 std::unique_ptr<AudioOutput> MakeWavOutput(const char* path, uint32_t sampleRate);  // null if not created
 
-}  // namespace skvaudio
+}  // namespace skv::audio

@@ -10,7 +10,7 @@
 #include "platform/audio/playback_thread.h"
 #include "platform/audio/virtual_clock.h"
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 struct Library {
@@ -82,34 +82,34 @@ bool IsPlaying(HSTREAM handle) {
 }
 
 }  // namespace virtual_clock
-}  // namespace skvaudio
+}  // namespace skv::audio
 
-using skvaudio::Fail;
-using skvaudio::Result;
-using skvaudio::TheLibrary;
+using skv::audio::Fail;
+using skv::audio::Result;
+using skv::audio::TheLibrary;
 
 extern "C" {
 
-DWORD BASS_CALL BASS_ErrorGetCode() { return skvaudio::lastError; }
+DWORD BASS_CALL BASS_ErrorGetCode() { return skv::audio::lastError; }
 
 BOOL BASS_CALL BASS_Init(int device, DWORD freq, DWORD flags, HWND, BassClsid) {
   auto& lib = TheLibrary();
   std::lock_guard guard(lib.lock);
   if (lib.mixer) return Fail(BASS_ERROR_ALREADY);
   if (freq == 0) return Fail(BASS_ERROR_ILLPARAM);
-  std::unique_ptr<skvaudio::AudioOutput> output;
+  std::unique_ptr<skv::audio::AudioOutput> output;
   if (lib.virtualClock) {
     if (device < -1 || device > 1) return Fail(BASS_ERROR_DEVICE);
   } else {
     DWORD error = BASS_OK;
-    output = skvaudio::OpenOutput(device, freq, &error);
+    output = skv::audio::OpenOutput(device, freq, &error);
     if (!output) return Fail(error);
   }
-  lib.mixer = std::make_unique<skvaudio::Mixer>(freq);
+  lib.mixer = std::make_unique<skv::audio::Mixer>(freq);
   lib.mixer->SetGain(static_cast<float>(lib.volume) / 100.0f);
   lib.outputRunning = true;
   lib.with3D = (flags & BASS_DEVICE_3D) != 0;
-  if (output) lib.playback = std::make_unique<skvaudio::PlaybackThread>(std::move(output), skvaudio::RenderBlock);
+  if (output) lib.playback = std::make_unique<skv::audio::PlaybackThread>(std::move(output), skv::audio::RenderBlock);
   return Result(BASS_OK);
 }
 
@@ -132,7 +132,7 @@ BOOL BASS_CALL BASS_Stop() {
 
 void BASS_CALL BASS_Free() {
   auto& lib = TheLibrary();
-  std::unique_ptr<skvaudio::PlaybackThread> playback;
+  std::unique_ptr<skv::audio::PlaybackThread> playback;
   {
     std::lock_guard guard(lib.lock);
     if (!lib.mixer) {

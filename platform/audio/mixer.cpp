@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 // Handles carry the slot in the low byte and a serial above it, so a freed handle stays dead
@@ -159,4 +159,4 @@ void Mixer::Mix(int16_t* out, uint32_t frames) {
   for (size_t i = 0; i < sum_.size(); ++i) out[i] = ToPcm(sum_[i] * gain_);
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

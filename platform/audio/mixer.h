@@ -11,7 +11,7 @@
 #include "platform/audio/bass.h"
 #include "platform/audio/vorbis_decoder.h"
 
-namespace skvaudio {
+namespace skv::audio {
 
 constexpr int kMaxStreams = 64;
 constexpr int kMaxSyncsPerStream = 8;
@@ -69,4 +69,4 @@ class Mixer {
   std::vector<float> sum_;
 };
 
-}  // namespace skvaudio
+}  // namespace skv::audio

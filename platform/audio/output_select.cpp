@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio_output.h"
 
-namespace skvaudio {
+namespace skv::audio {
 
 #if defined(_WIN32)
 std::unique_ptr<AudioOutput> MakeWaveOutOutput(uint32_t sampleRate);  // waveout_output.cpp
@@ -56,4 +56,4 @@ std::unique_ptr<AudioOutput> OpenOutput(int device, uint32_t sampleRate, DWORD* 
 #endif
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

@@ -5,7 +5,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/audio/wav_file.h"
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 class RealTimePacer {
@@ -57,4 +57,4 @@ std::unique_ptr<AudioOutput> MakeWavOutput(const char* path, uint32_t sampleRate
   return output;
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

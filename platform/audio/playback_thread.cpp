@@ -3,7 +3,7 @@
 #include <array>
 #include <chrono>
 
-namespace skvaudio {
+namespace skv::audio {
 
 PlaybackThread::PlaybackThread(std::unique_ptr<AudioOutput> output, Render render)
     : output_(std::move(output)), render_(std::move(render)), thread_([this] { Run(); }) {}
@@ -24,4 +24,4 @@ void PlaybackThread::Run() {
   }
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

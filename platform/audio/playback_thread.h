@@ -8,7 +8,7 @@
 
 #include "platform/audio/audio_output.h"
 
-namespace skvaudio {
+namespace skv::audio {
 
 class PlaybackThread {
  public:
@@ -32,4 +32,4 @@ class PlaybackThread {
   std::thread thread_;
 };
 
-}  // namespace skvaudio
+}  // namespace skv::audio

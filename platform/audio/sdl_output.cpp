@@ -5,7 +5,7 @@
 
 #include "platform/audio/audio_output.h"
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 constexpr uint32_t kBytesPerFrame = 4;  // 16-bit stereo
@@ -57,4 +57,4 @@ std::unique_ptr<AudioOutput> MakeSdlOutput(uint32_t sampleRate) {
   return output;
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

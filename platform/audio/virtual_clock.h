@@ -7,7 +7,7 @@
 
 #include "platform/audio/bass.h"
 
-namespace skvaudio::virtual_clock {
+namespace skv::audio::virtual_clock {
 
 void Enable(bool on);
 // Mixes `frames` frames in playback-sized blocks and appends them (interleaved stereo) to out
@@ -17,4 +17,4 @@ void Advance(uint32_t frames, std::vector<int16_t>* out);
 uint64_t Position();
 bool IsPlaying(HSTREAM handle);
 
-}  // namespace skvaudio::virtual_clock
+}  // namespace skv::audio::virtual_clock

@@ -5,7 +5,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 constexpr uint32_t kChunkFrames = 1024;
 // The decoder works inside one fixed arena per stream: no allocation outside it, so nothing can
@@ -59,4 +59,4 @@ void VorbisDecoder::Rewind() {
   decoded_ = consumed_ = 0;
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

@@ -7,7 +7,7 @@
 
 struct stb_vorbis;
 
-namespace skvaudio {
+namespace skv::audio {
 
 class VorbisDecoder {
  public:
@@ -39,4 +39,4 @@ class VorbisDecoder {
   uint32_t consumed_ = 0;
 };
 
-}  // namespace skvaudio
+}  // namespace skv::audio

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 constexpr size_t kPageHeaderBytes = 27;
@@ -66,4 +66,4 @@ bool CommentHeaderFits(const unsigned char* data, size_t length) {
   return true;
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace skvaudio {
+namespace skv::audio {
 
 // True when the stream's second packet is complete in the data and is a Vorbis comment header
 // whose vendor string, comment count and comments all fit inside it.
 bool CommentHeaderFits(const unsigned char* data, size_t length);
 
-}  // namespace skvaudio
+}  // namespace skv::audio

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 constexpr uint32_t kHeaderBytes = 44;
@@ -73,4 +73,4 @@ void WavFile::WriteHeader() {
   std::fflush(file_);
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

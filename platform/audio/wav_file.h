@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace skvaudio {
+namespace skv::audio {
 
 class WavFile {
  public:
@@ -27,4 +27,4 @@ class WavFile {
   uint32_t dataBytes_ = 0;
 };
 
-}  // namespace skvaudio
+}  // namespace skv::audio

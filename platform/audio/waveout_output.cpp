@@ -6,7 +6,7 @@
 #include "platform/audio/audio_output.h"  // brings in windows.h, which mmsystem.h needs first
 #include <mmsystem.h>
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 constexpr int kQueuedBlocks = 4;
@@ -76,4 +76,4 @@ std::unique_ptr<AudioOutput> MakeWaveOutOutput(uint32_t sampleRate) {
   return output;
 }
 
-}  // namespace skvaudio
+}  // namespace skv::audio

@@ -7,6 +7,8 @@
 #include "scene/logic/army_kinds.h"
 #include "scene/logic/random.h"
 
+namespace skv {
+
 inline constexpr int kTroopSlots = 25;
 inline constexpr int kSpawnSequenceLength = 12;
 // Spawning waits while a troop is still this close to the start of the road.
@@ -65,3 +67,5 @@ bool SpawnAllowed(const Army& army);
 bool SpawnNextGroup(Army& army, RandomGenerator& rng);
 
 int ActiveTroopCount(const Army& army);
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 // drawn. Shared by the scene and the content tools so both scale the same models the same way.
 #pragma once
 
+namespace skv {
+
 inline constexpr int kOrcKindCount = 8;  // kinds 0-7 carry a shield and a weapon
 inline constexpr int kShieldKinds = 12;
 inline constexpr int kWeaponKinds = 14;
@@ -47,3 +49,5 @@ inline constexpr float kShieldHeights[kShieldKinds] = {15.5f, 17.5f, 16.5f, 21.5
 inline constexpr const char* kWeaponMesh = "Meshes/Weapon_%i.EMD";
 inline constexpr float kWeaponHeights[kWeaponKinds] = {12.5f, 34.5f, 20.5f, 18.5f, 14.0f, 14.0f, 14.5f,
                                                        14.5f, 40.5f, 40.5f, 40.5f, 40.5f, 40.5f, 40.5f};
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace skv {
+
 namespace {
 
 bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
@@ -31,3 +33,5 @@ bool LoadArmyRoster(ArmyRoster& roster, const char* path, const std::uint8_t* bl
   std::copy(std::begin(read.kinds), std::end(read.kinds), std::begin(roster.kinds));
   return true;
 }
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 #include "formats/orcs_format.h"
 #include "scene/logic/army_kinds.h"
 
+namespace skv {
+
 static_assert(kOrcKindCount == kOrcsKinds && kWeaponKinds == kOrcsWeapons && kShieldKinds == kOrcsShields,
               "the army's kinds are the table's kinds");
 
@@ -20,3 +22,5 @@ struct ArmyRoster {
 // number that is not finite leaves the roster unchanged. Returns true when the roster was filled.
 // The caller keeps the block.
 bool LoadArmyRoster(ArmyRoster& roster, const char* path, const std::uint8_t* block, std::size_t size);
+
+}  // namespace skv

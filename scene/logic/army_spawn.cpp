@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace skv {
+
 namespace {
 
 constexpr std::int32_t kSequenceOrder[kSpawnSequenceLength] = {0, 0, 0, 1, 1, 1, 2, 2, 3, 4, 5, 6};
@@ -150,3 +152,5 @@ bool SpawnNextGroup(Army& army, RandomGenerator& rng) {
   if (++seq.position >= seq.length) ShuffleSpawnSequence(seq, rng);
   return true;
 }
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace skv {
+
 namespace {
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
@@ -26,3 +28,5 @@ D3DXVECTOR3 CloseUpEye(const D3DXVECTOR3& at, float elevation, float azimuth, fl
   return D3DXVECTOR3(at.x - std::cos(a) * std::cos(e) * distance, at.y + std::sin(e) * distance,
                      at.z - std::sin(a) * std::cos(e) * distance);
 }
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/d3dx8math.h"
 
+namespace skv {
+
 // (cos pitch * cos yaw, sin pitch, cos pitch * sin yaw)
 D3DXVECTOR3 ViewDirection(float yawDegrees, float pitchDegrees);
 
@@ -11,3 +13,5 @@ void DirectionAngles(const D3DXVECTOR3& unitDirection, float& yawDegrees, float&
 
 // The close-up eye: the point `distance` away from `at`, seen at the given elevation and azimuth.
 D3DXVECTOR3 CloseUpEye(const D3DXVECTOR3& at, float elevation, float azimuth, float distance);
+
+}  // namespace skv

@@ -1,5 +1,7 @@
 #include "scene/logic/close_up.h"
 
+namespace skv {
+
 int FindCloseUpTroop(const Army& army) {
   for (int i = 0; i < kTroopSlots; ++i) {
     const Troop& t = army.slots[i];
@@ -50,3 +52,5 @@ bool StepCloseUpEnd(CloseUp& c, float dt) {
   }
   return false;
 }
+
+}  // namespace skv

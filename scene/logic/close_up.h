@@ -6,6 +6,8 @@
 #include "scene/logic/army.h"
 #include "scene/logic/random.h"
 
+namespace skv {
+
 struct CloseUp {
   float countdown = 50.0f;  // until the next attempt
   float timer = 0.0f;       // remaining time of the running close-up; 0 = none
@@ -32,3 +34,5 @@ bool StepCloseUpStart(CloseUp& closeUp, const Army& army, RandomGenerator& rng, 
 bool StepCloseUpEnd(CloseUp& closeUp, float dt);
 
 inline bool CloseUpRunning(const CloseUp& closeUp) { return closeUp.timer > 0.0f && closeUp.troop != -1; }
+
+}  // namespace skv

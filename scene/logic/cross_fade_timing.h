@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 struct CrossFadeTiming {
   float alpha = 0.0f;          // 0-255
   float rate = 20.0f;          // alpha per scene unit; the scene sets 30
@@ -20,3 +22,5 @@ inline void StepCrossFade(CrossFadeTiming& fade, float dt) {
     if (fade.alpha < 0.0f) fade.alpha = 0.0f;
   }
 }
+
+}  // namespace skv

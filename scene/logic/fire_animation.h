@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 inline constexpr int kFireFrameCount = 32;
 inline constexpr float kFireFrameTime = 0.4f;
 
@@ -17,3 +19,5 @@ inline void StepFire(FireAnimation& fire, float dt) {
     fire.frame = (fire.frame + 1) % kFireFrameCount;
   }
 }
+
+}  // namespace skv

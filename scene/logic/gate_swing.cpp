@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace skv {
+
 namespace {
 constexpr float kDegToRad = 0.017453292f;
 }
@@ -30,3 +32,5 @@ GateLeafPlacement RightGateLeaf(float angle, float w) {
   const float a = angle * kDegToRad;
   return {kGateX + w * std::cos(a), kGateY, kRightGateZ + w + w * std::sin(a), angle + 90.0f};
 }
+
+}  // namespace skv

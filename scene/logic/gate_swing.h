@@ -2,6 +2,8 @@
 // The angle is in degrees and falls by one per scene unit (100 ms).
 #pragma once
 
+namespace skv {
+
 struct GateSwing {
   float angle = -40.0f;
 };
@@ -34,3 +36,5 @@ inline constexpr float kRightGateZ = -123.961f;
 
 GateLeafPlacement LeftGateLeaf(float angle, float halfWidth);
 GateLeafPlacement RightGateLeaf(float angle, float halfWidth);
+
+}  // namespace skv

@@ -1,5 +1,7 @@
 #include "scene/logic/particles.h"
 
+namespace skv {
+
 void SpawnParticle(ParticleCloud& cloud, const ParticleSpawn& s) {
   for (Particle& p : cloud.slots) {
     if (p.active) continue;
@@ -66,3 +68,5 @@ int ActiveParticleCount(const ParticleCloud& cloud) {
   for (const Particle& p : cloud.slots) n += p.active ? 1 : 0;
   return n;
 }
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include "platform/d3dx8math.h"
 #include "scene/logic/random.h"
 
+namespace skv {
+
 inline constexpr int kParticleSlots = 250;
 inline constexpr int kParticlesPerBurst = 35;
 inline constexpr std::uint8_t kParticleBurstGrey = 70;  // the colour of every puff of a burst
@@ -56,3 +58,5 @@ float ParticleSize(const Particle& p);
 float ParticleAlpha(const Particle& p);
 
 int ActiveParticleCount(const ParticleCloud& cloud);
+
+}  // namespace skv

@@ -1,5 +1,7 @@
 #include "scene/logic/random.h"
 
+namespace skv {
+
 void SeedRandom(RandomGenerator& rng, std::uint32_t seed) { rng.state = seed; }
 
 int NextRandom15(RandomGenerator& rng) {
@@ -13,3 +15,5 @@ int RandomIndex(RandomGenerator& rng, int n) {
   int index = static_cast<int>(Rand01(rng) * static_cast<float>(n));
   return index < n - 1 ? index : n - 1;
 }
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace skv {
+
 struct RandomGenerator {
   std::uint32_t state = 0;
 };
@@ -17,3 +19,5 @@ float Rand01(RandomGenerator& rng);
 
 // trunc(Rand01 * n), limited to n - 1; n must be at least 1.
 int RandomIndex(RandomGenerator& rng, int n);
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace skv {
+
 void ShuffleShotSequence(ShotSequence& seq, RandomGenerator& rng, const Shot* eligible, int eligibleCount) {
   const bool hadLast = seq.count > 0 && seq.count <= kMaxShots;
   const Shot last = hadLast ? seq.entries[seq.count - 1] : Shot{-1, false};
@@ -20,3 +22,5 @@ void ShuffleShotSequence(ShotSequence& seq, RandomGenerator& rng, const Shot* el
   }
   seq.position = 0;
 }
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 
 #include "scene/logic/random.h"
 
+namespace skv {
+
 inline constexpr int kMaxShots = 100;
 
 struct Shot {
@@ -24,3 +26,5 @@ struct ShotSequence {
 void ShuffleShotSequence(ShotSequence& sequence, RandomGenerator& rng, const Shot* eligible, int eligibleCount);
 
 inline bool SameShot(const Shot& a, const Shot& b) { return a.index == b.index && a.isPlacement == b.isPlacement; }
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "media/media_resource.h"
 #include "tools/rar2/rar_pack.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<std::uint8_t> Archive() {
@@ -64,3 +66,5 @@ TEST(ArchiveAssets, EachEntryIsDecodedOnceUntilForgotten) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 // Where a point of the world lies in the placed body's own frame (x and z; the rotation is about y).
@@ -55,3 +57,5 @@ TEST(ArmyPlacement, WheelsTurnWithTheMachine) {
 }
 
 }  // namespace
+
+}  // namespace skv

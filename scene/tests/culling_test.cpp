@@ -8,6 +8,8 @@
 #include "geometry/geometry.h"
 #include "scene/tests/scene_test_base.h"
 
+namespace skv {
+
 namespace {
 
 using skv::DrawCall;
@@ -123,3 +125,5 @@ TEST_F(SceneTest, ShadowPassCullsWithItsOwnCameraAndRestoresTheFramePlanes) {
 }
 
 }  // namespace
+
+}  // namespace skv

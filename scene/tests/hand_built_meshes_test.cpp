@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 TEST(HandBuiltMeshes, SkyBoxFacesAndBorders) {
@@ -100,3 +102,5 @@ TEST(HandBuiltMeshes, RoadQuadsFadeOutPastTheBridgeEnd) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace skv {
+
 namespace {
 
 D3DXVECTOR3 Texel(float u) { return D3DXVECTOR3(u, 0.5f, 0.0f); }
@@ -45,3 +47,5 @@ TEST(LightingTextures, NormalisationCubePacksDirections) {
 }
 
 }  // namespace
+
+}  // namespace skv

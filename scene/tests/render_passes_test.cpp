@@ -5,6 +5,8 @@
 
 #include "scene/tests/scene_test_base.h"
 
+namespace skv {
+
 namespace {
 
 TEST(RenderPassListTest, NamesReadIntoAMaskAndBadListsChangeNothing) {
@@ -57,8 +59,8 @@ class RenderPassSceneTest : public SceneTest {
 };
 
 TEST_F(RenderPassSceneTest, ObserverHearsEachPassOnceInDrawingOrderOnBothPaths) {
-  for (bool advanced : {false, true}) {
-    Init({.shaders = true}, advanced);
+  for (bool useAdvLight : {false, true}) {
+    Init({.shaders = true}, useAdvLight);
     ArmyOnTheRoad();
     scene->crossFade.timing.alpha = 100.0f;
     PassLog log;
@@ -68,12 +70,12 @@ TEST_F(RenderPassSceneTest, ObserverHearsEachPassOnceInDrawingOrderOnBothPaths) 
                                                "-army",         "+sky",          "-sky",       "+shadow", "-shadow",
                                                "+light-shafts", "-light-shafts", "+fires",     "-fires",  "+particles",
                                                "-particles",    "+cross-fade",   "-cross-fade"};
-    EXPECT_EQ(log.events, expected) << advanced;
+    EXPECT_EQ(log.events, expected) << useAdvLight;
 
     // The world drawn again for a cut is heard as the capture alone.
     log.events.clear();
     scene->CaptureFrame(device.Get());
-    EXPECT_EQ(log.events, (std::vector<std::string>{"+capture", "-capture"})) << advanced;
+    EXPECT_EQ(log.events, (std::vector<std::string>{"+capture", "-capture"})) << useAdvLight;
     scene->passes.observer = nullptr;
   }
 }
@@ -101,3 +103,5 @@ TEST_F(RenderPassSceneTest, ASkippedPassDrawsNothingAndLeavesTheOthersAsTheyWere
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include "scene/tests/scene_test_base.h"
 
+namespace skv {
+
 namespace {
 
 using skv::DrawCall;
@@ -26,7 +28,7 @@ class SceneBumpTest : public SceneTest {
 };
 
 TEST_F(SceneBumpTest, SetUpBuildsShadersTexturesAndBumpGates) {
-  ASSERT_FALSE(scene->advancedLightingFailed);
+  ASSERT_FALSE(scene->bumpPathFailed);
   EXPECT_TRUE(scene->BumpPath());
   EXPECT_EQ(device->VertexShaders().size(), 2u);
   EXPECT_EQ(device->PixelShaders().size(), 2u);
@@ -129,3 +131,5 @@ TEST_F(SceneBumpTest, ProjectionConstantIsTheTransposedWorldViewProjection) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 
 #include "tools/assetlib/asset_writers.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<std::uint8_t> Box(Float3 mn = {-1, 0, -2}, Float3 mx = {1, 12, 2}) {
@@ -213,3 +215,5 @@ IDirect3DSurface8* RecordingTextures::SurfaceOf(int index) const {
 void RecordingTextures::SetTexture(DWORD stage, const TextureRef& ref) {
   device_->SetTexture(stage, Texture(ref.index));
 }
+
+}  // namespace skv

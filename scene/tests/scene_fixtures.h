@@ -11,6 +11,8 @@
 #include "platform/native/recording_device.h"
 #include "scene/scene_textures.h"
 
+namespace skv {
+
 struct WorldOptions {
   int cameraTracks = 3;         // flights 1..n after the road
   bool emptyTrack = false;      // one more track with two keys (no segment)
@@ -58,3 +60,5 @@ class RecordingTextures : public SceneTextureSource {
 };
 
 std::string NormaliseEntry(const std::string& name);
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #include "scene/army_placement.h"
 #include "scene/tests/scene_test_base.h"
 
+namespace skv {
+
 namespace {
 
 bool Loaded(const RecordingTextures& t, const std::string& entry) {
@@ -62,10 +64,10 @@ TEST_F(SceneTest, FixedFunctionRunLoadsNoShadersOrBumpModels) {
   EXPECT_FALSE(scene->BumpPath());
 }
 
-TEST_F(SceneTest, MissingShaderTurnsTheAdvancedPathOffForTheRun) {
+TEST_F(SceneTest, MissingShaderTurnsTheBumpPathOffForTheRun) {
   Init({.shaders = false}, true);
   EXPECT_TRUE(scene->bumpSupported);
-  EXPECT_TRUE(scene->advancedLightingFailed);
+  EXPECT_TRUE(scene->bumpPathFailed);
   EXPECT_FALSE(scene->BumpPath());
   EXPECT_TRUE(device->VertexShaders().empty());
 }
@@ -196,3 +198,5 @@ TEST_F(SceneTest, CloseUpShowsATroopAndEndsWithACrossFade) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "scene/road_shadow.h"
 #include "scene/tests/scene_test_base.h"
 
+namespace skv {
+
 namespace {
 
 using skv::DrawCall;
@@ -370,3 +372,5 @@ TEST_F(ParticleSpriteTest, SpritesThatAddNothingAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -9,9 +9,11 @@
 #include "scene/scene.h"
 #include "scene/tests/scene_fixtures.h"
 
+namespace skv {
+
 class SceneTest : public ::testing::Test {
  protected:
-  void Init(const WorldOptions& world = {}, bool advancedLighting = false, std::uint32_t seed = 1,
+  void Init(const WorldOptions& world = {}, bool useAdvLight = false, std::uint32_t seed = 1,
             const skv::RecordingAdapter& adapter = skv::RecordingAdapter::Default()) {
     TearDown();
     device = skv::ComPtr<skv::RecordingDevice>(skv::RecordingDevice::Create(adapter));
@@ -20,7 +22,7 @@ class SceneTest : public ::testing::Test {
     pool = std::make_unique<VertexBufferPool>();
     pool->Init(device.Get(), nullptr);
     scene = std::make_unique<Scene>();
-    scene->useAdvLight = advancedLighting;
+    scene->useAdvLight = useAdvLight;
     scene->RestoreDeviceObjects(device.Get());
     SceneServices services;
     services.assets = assets.get();
@@ -67,3 +69,5 @@ class SceneTest : public ::testing::Test {
   std::unique_ptr<VertexBufferPool> pool;
   std::unique_ptr<Scene> scene;
 };
+
+}  // namespace skv

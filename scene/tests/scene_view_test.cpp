@@ -3,6 +3,8 @@
 #include "scene/road_shadow.h"
 #include "scene/scene.h"
 
+namespace skv {
+
 namespace {
 
 D3DXVECTOR3 Project(const D3DXVECTOR3& p, const D3DXMATRIX& view, const D3DXMATRIX& projection) {
@@ -46,3 +48,5 @@ TEST(SceneView, ProjectionDrawsFarBeyondItsNominalFarPlane) {
 }
 
 }  // namespace
+
+}  // namespace skv

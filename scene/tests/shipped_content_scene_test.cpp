@@ -25,6 +25,8 @@
 #include "scene/scene.h"
 #include "scene/tests/scene_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<char> ReadFile(const std::string& path) {
@@ -317,3 +319,5 @@ TEST_F(ShippedContentScene, CloseUpInTheMiddleOfATrackShotResumesItThere) {
 }
 
 }  // namespace
+
+}  // namespace skv

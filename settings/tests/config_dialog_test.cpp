@@ -17,6 +17,8 @@
 #include "settings/resource_text.h"
 #include "settings/tests/memory_store.h"
 
+namespace skv {
+
 namespace {
 
 class FakeHost final : public ConfigDialogHost {
@@ -195,3 +197,5 @@ TEST_F(ConfigDialogTest, VolumeFollowsEveryTrackbarNotification) {
 }
 
 }  // namespace
+
+}  // namespace skv

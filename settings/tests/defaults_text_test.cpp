@@ -7,17 +7,19 @@
 
 #include "report/reporter.h"
 
+namespace skv {
+
 namespace {
 
-std::vector<std::string> g_messages;
+std::vector<std::string> gMessages;
 
 void Record(const char* text, const char* caption, MessageIcon) {
-  g_messages.push_back(std::string(caption) + "|" + text);
+  gMessages.push_back(std::string(caption) + "|" + text);
 }
 
 class DefaultsTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_messages.clear(); }
+  void SetUp() override { gMessages.clear(); }
 
   DefaultsTable Parse(const std::string& text) {
     DefaultsTable table;
@@ -47,7 +49,7 @@ TEST_F(DefaultsTextTest, CleansLinesAsTheShippedLayoutNeeds) {
   // A line feed alone does not end a line.
   EXPECT_EQ(t.pairs[3].key, "LFJoined");
   EXPECT_EQ(t.pairs[4].value, "https://example.org/a=b");
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(gMessages.empty());
 }
 
 TEST_F(DefaultsTextTest, LineWithoutEqualsIsReportedAndStoredWhole) {
@@ -55,8 +57,8 @@ TEST_F(DefaultsTextTest, LineWithoutEqualsIsReportedAndStoredWhole) {
   ASSERT_EQ(t.count, 2u);
   EXPECT_EQ(t.pairs[0].key, "brokenline");
   EXPECT_EQ(t.pairs[0].value, "brokenline");
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0].substr(0, 1), "|");  // empty caption
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_EQ(gMessages[0].substr(0, 1), "|");  // empty caption
 }
 
 TEST_F(DefaultsTextTest, TableNeverOverruns) {
@@ -72,10 +74,10 @@ TEST_F(DefaultsTextTest, LookupIgnoresCaseAndReportsMissingKeys) {
   for (const char* key : {"showfps", "SHOWFPS", "ShowFPS"}) EXPECT_EQ(LookupDefault(t, key), "true") << key;
   EXPECT_EQ(DefaultFlagOrInt(t, "N"), 0);  // only the exact word "true" is 1
   EXPECT_EQ(DefaultFlagOrInt(t, "V"), 42);
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(gMessages.empty());
   EXPECT_EQ(LookupDefault(t, "Missing_KEY"), "");
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0].substr(0, 12), "missing_key|");
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_EQ(gMessages[0].substr(0, 12), "missing_key|");
 }
 
 TEST_F(DefaultsTextTest, BuildsTheDefaultRecord) {
@@ -85,7 +87,7 @@ TEST_F(DefaultsTextTest, BuildsTheDefaultRecord) {
       "UseDktpSet = true;\r\nDigClock_24H = true;\r\nGammControl = 356;\r\nUseAdvLight = true;\r\n"
       "main_web_site_url = https://x;\r\n");
   const DefaultSettings d = BuildDefaultSettings(t);
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(gMessages.empty());
   EXPECT_EQ(d.webSiteUrl, "https://x");
   EXPECT_TRUE(d.useAdvLight);
   const SaverSettings& s = d.settings;
@@ -101,3 +103,5 @@ TEST_F(DefaultsTextTest, BuildsTheDefaultRecord) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace skv {
+
 namespace {
 
 LangTable Load(const std::string& text) {
@@ -61,3 +63,5 @@ TEST(LangTableTest, TableNeverOverruns) {
 }
 
 }  // namespace
+
+}  // namespace skv

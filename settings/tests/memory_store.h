@@ -6,6 +6,8 @@
 
 #include "settings/settings_store.h"
 
+namespace skv {
+
 class MemoryStore final : public SettingsStore {
  public:
   std::map<std::string, std::uint32_t> values;
@@ -23,3 +25,5 @@ class MemoryStore final : public SettingsStore {
   void Flush() override { ++flushes; }
   void Close() override {}
 };
+
+}  // namespace skv

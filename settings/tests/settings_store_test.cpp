@@ -7,6 +7,8 @@
 
 #include "settings/tests/memory_store.h"
 
+namespace skv {
+
 namespace {
 
 SaverSettings Defaults() {
@@ -110,3 +112,5 @@ TEST(SettingsStoreTest, AppFlagUsesTheSameRules) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "settings/registry_store.h"
 #include "settings/resource_text.h"
 
+namespace skv {
+
 namespace {
 
 TEST(WindowsSettingsTest, ShippedDefaultsTextBuildsTheDefaultRecord) {
@@ -91,3 +93,5 @@ TEST(WindowsSettingsTest, RegistryRoundTripOfEveryValue) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -15,8 +15,8 @@
 namespace skv {
 namespace {
 
-namespace clock = skvaudio::virtual_clock;
-using skvaudio::test::Rms;
+namespace clock = skv::audio::virtual_clock;
+using skv::audio::test::Rms;
 
 constexpr uint32_t kLengthA = 6000;
 constexpr uint32_t kLengthB = 2000;
@@ -24,11 +24,11 @@ constexpr uint32_t kLengthC = 4000;
 constexpr double kAmplitudeA = 0.4, kAmplitudeB = 0.2, kAmplitudeC = 0.3;
 
 std::vector<unsigned char> Tone(uint32_t frames, float frequency, double amplitude) {
-  skvaudio::test::Tone tone;
+  skv::audio::test::Tone tone;
   tone.frames = frames;
   tone.frequency = frequency;
   tone.amplitude = static_cast<float>(amplitude);
-  return skvaudio::test::EncodeTone(tone);
+  return skv::audio::test::EncodeTone(tone);
 }
 
 // RMS of a sum of sines with these amplitudes (different frequencies).

@@ -16,6 +16,9 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"
+
+namespace skv {
+
 #pragma GCC diagnostic pop
 
 #ifndef SKV_REFERENCE_DIR
@@ -145,3 +148,5 @@ std::string CheckFileAgainstReference(const std::string& path, const std::string
   if (!LoadPicture(path, picture)) return "cannot read the picture " + path;
   return CheckAgainstReference(picture, name, tolerance);
 }
+
+}  // namespace skv

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace skv {
+
 struct Picture {
   int width = 0;
   int height = 0;
@@ -46,3 +48,5 @@ std::string CheckAgainstReference(const Picture& fullSize, const std::string& na
 // The same for a PNG file on disk.
 std::string CheckFileAgainstReference(const std::string& path, const std::string& name,
                                       const PictureTolerance& tolerance = {});
+
+}  // namespace skv

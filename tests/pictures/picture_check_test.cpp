@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 Picture Flat(int width, int height, std::uint8_t value) {
@@ -55,3 +57,5 @@ TEST(PictureCheckTest, ToleranceCountsMeanErrorAndFarOffPixels) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "formats/orcs_format.h"
 #include "model/scene_map.h"
 
+namespace skv {
+
 namespace {
 
 void PrintVec(std::FILE* out, const D3DXVECTOR3& v) { std::fprintf(out, "(%g, %g, %g)", v.x, v.y, v.z); }
@@ -174,3 +176,5 @@ bool DumpOrcs(const void* data, std::size_t size, std::FILE* out, std::FILE* err
   }
   return true;
 }
+
+}  // namespace skv

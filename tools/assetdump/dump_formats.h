@@ -4,8 +4,12 @@
 #include <cstddef>
 #include <cstdio>
 
+namespace skv {
+
 bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 bool DumpEsa(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 bool DumpEmp(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 bool DumpEvd(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 bool DumpOrcs(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
+
+}  // namespace skv

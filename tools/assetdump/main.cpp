@@ -9,7 +9,9 @@
 #include "model/logic/file_block.h"
 #include "tools/assetdump/dump_formats.h"
 
-int main(int argc, char** argv) {
+namespace skv {
+
+int Main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: assetdump FILE   (EMD, ESA, EMP, EVD or Orcs.dat)\n");
     return 2;
@@ -51,3 +53,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::Main(argc, argv); }

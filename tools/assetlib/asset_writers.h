@@ -17,6 +17,8 @@
 #include "formats/evd_format.h"
 #include "formats/orcs_format.h"
 
+namespace skv {
+
 using Float2 = std::array<float, 2>;
 using Float3 = std::array<float, 3>;
 using Float4 = std::array<float, 4>;
@@ -191,3 +193,5 @@ bool WriteOrcs(const OrcsFileDesc& desc, std::vector<std::uint8_t>& out, std::st
 
 // Writes bytes to a file; false when it cannot be written.
 bool SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace skv {
+
 class ByteWriter {
  public:
   explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
@@ -39,3 +41,5 @@ class ByteWriter {
  private:
   std::vector<std::uint8_t>& out_;
 };
+
+}  // namespace skv

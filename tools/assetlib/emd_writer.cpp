@@ -6,6 +6,8 @@
 #include "tools/assetlib/byte_writer.h"
 #include "tools/assetlib/writer_checks.h"
 
+namespace skv {
+
 namespace {
 
 // The format's limits (formats/emd_format.h) as sizes.
@@ -167,3 +169,5 @@ void SerializeEmd(const EmdFileDesc& desc, std::vector<std::uint8_t>& out) {
     }
   }
 }
+
+}  // namespace skv

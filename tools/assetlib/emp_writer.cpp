@@ -3,6 +3,8 @@
 #include "tools/assetlib/byte_writer.h"
 #include "tools/assetlib/writer_checks.h"
 
+namespace skv {
+
 namespace {
 // The format's limits (formats/emp_format.h, formats/evd_format.h) as sizes.
 constexpr std::size_t kMaxMeshes = kMaxMapMeshes;
@@ -54,3 +56,5 @@ bool WriteEmp(const EmpFileDesc& desc, std::vector<std::uint8_t>& out, std::stri
   }
   return true;
 }
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #include "tools/assetlib/byte_writer.h"
 #include "tools/assetlib/writer_checks.h"
 
+namespace skv {
+
 bool WriteEsa(const EsaFileDesc& desc, std::vector<std::uint8_t>& out, std::string* error) {
   out.clear();
   WriterErrors err(error);
@@ -31,3 +33,5 @@ bool WriteEsa(const EsaFileDesc& desc, std::vector<std::uint8_t>& out, std::stri
   }
   return true;
 }
+
+}  // namespace skv

@@ -3,6 +3,8 @@
 #include "tools/assetlib/byte_writer.h"
 #include "tools/assetlib/writer_checks.h"
 
+namespace skv {
+
 namespace {
 // The format's limits (formats/evd_format.h) as sizes.
 constexpr std::size_t kMaxTracks = kMaxCameraTracks;
@@ -33,3 +35,5 @@ bool WriteEvd(const EvdFileDesc& desc, std::vector<std::uint8_t>& out, std::stri
   }
   return true;
 }
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 #include "tools/assetlib/asset_writers.h"
 #include "tools/assetlib/byte_writer.h"
 
+namespace skv {
+
 namespace {
 
 void WriteFit(ByteWriter& w, const EquipmentFitDesc& fit) {
@@ -32,3 +34,5 @@ bool SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) 
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && written;
 }
+
+}  // namespace skv

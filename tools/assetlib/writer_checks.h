@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+namespace skv {
+
 class WriterErrors {
  public:
   explicit WriterErrors(std::string* sink) : sink_(sink) {}
@@ -14,3 +16,5 @@ class WriterErrors {
  private:
   std::string* sink_;
 };
+
+}  // namespace skv

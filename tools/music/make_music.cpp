@@ -5,7 +5,9 @@
 #include "ogg_writer.h"
 #include "score.h"
 
-int main(int argc, char** argv) {
+namespace skv {
+
+int Main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_music OUTDIR\n");
     return 2;
@@ -31,3 +33,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::Main(argc, argv); }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace music {
+namespace skv::music {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool WriteOggVorbis(const StereoBuffer& buffer, const std::string& path, float q
   return ok;
 }
 
-}  // namespace music
+}  // namespace skv::music

@@ -5,8 +5,8 @@
 
 #include "synth.h"
 
-namespace music {
+namespace skv::music {
 
 bool WriteOggVorbis(const StereoBuffer& buffer, const std::string& path, float quality);
 
-}  // namespace music
+}  // namespace skv::music

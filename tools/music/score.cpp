@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace music {
+namespace skv::music {
 
 namespace {
 
@@ -118,4 +118,4 @@ StereoBuffer ComposeMarch() {
   return out;
 }
 
-}  // namespace music
+}  // namespace skv::music

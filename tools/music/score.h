@@ -3,10 +3,10 @@
 #pragma once
 #include "synth.h"
 
-namespace music {
+namespace skv::music {
 
 StereoBuffer ComposeMainTheme();  // about 105 s, builds and resolves
 StereoBuffer ComposeHornCall();   // about 4.4 s, opens the march
 StereoBuffer ComposeMarch();      // about 85 s
 
-}  // namespace music
+}  // namespace skv::music

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-namespace music {
+namespace skv::music {
 
 namespace {
 
@@ -230,4 +230,4 @@ void Master(StereoBuffer& buffer, double peak, double fadeIn, double fadeOut) {
   }
 }
 
-}  // namespace music
+}  // namespace skv::music

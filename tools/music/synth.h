@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace music {
+namespace skv::music {
 
 inline constexpr int kSampleRate = 44100;
 
@@ -55,4 +55,4 @@ void ApplyReverb(StereoBuffer& buffer, double wet);
 // Soft-limits, normalises the peak to `peak` and fades both ends so the piece loops without a click.
 void Master(StereoBuffer& buffer, double peak, double fadeInSeconds, double fadeOutSeconds);
 
-}  // namespace music
+}  // namespace skv::music

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace skv {
+
 class BitWriter {
  public:
   void Put(std::uint32_t value, int bits) {
@@ -29,3 +31,5 @@ class BitWriter {
   std::uint64_t acc_ = 0;
   int count_ = 0;
 };
+
+}  // namespace skv

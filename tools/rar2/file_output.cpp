@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace skv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,3 +62,5 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
   }
   return true;
 }
+
+}  // namespace skv

@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <string>
 
+namespace skv {
+
 // A path naming something other than a regular file or nothing (a device such as /dev/null or
 // /dev/full) cannot be replaced: it is written in place, with the same checks.
 // Returns false with `error` saying what failed ("cannot write out.rar: No space left on device").
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error);
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 #include <queue>
 #include <vector>
 
+namespace skv {
+
 namespace {
 
 // Plain Huffman depths; returns the longest.
@@ -79,3 +81,5 @@ void BuildCanonicalCodes(const std::uint8_t* lengths, int count, std::uint16_t* 
   }
   for (int s = 0; s < count; ++s) codes[s] = lengths[s] ? std::uint16_t(next[lengths[s]]++) : 0;
 }
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace skv {
+
 namespace {
 constexpr std::uint32_t kMaxDistance = 0xFFFFF;    // stays clear of the chain slots' aliasing
 constexpr std::uint32_t kMaxShortMatch3 = 0x2000;  // a 3-byte match only pays below this
@@ -90,3 +92,5 @@ std::uint32_t MatchFinder::FindShort(std::size_t pos) const {
   if (c < 0 || std::size_t(c) >= pos || std::size_t(c) < lowest_ || pos - std::size_t(c) > 256) return 0;
   return std::uint32_t(pos - std::size_t(c));
 }
+
+}  // namespace skv

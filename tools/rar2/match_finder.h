@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace skv {
+
 class MatchFinder {
  public:
   // 2^hash4Bits chain heads for four-byte strings.
@@ -42,3 +44,5 @@ class MatchFinder {
   std::vector<std::int32_t> head2_;
   std::vector<std::int32_t> prev_;
 };
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+namespace skv {
+
 namespace {
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 }
@@ -29,3 +31,5 @@ void ProgressLine::Clear() {
   std::fflush(stderr);
   shown_ = false;
 }
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace skv {
+
 class ProgressLine {
  public:
   ProgressLine(std::string label, std::uint64_t total);
@@ -23,3 +25,5 @@ class ProgressLine {
   bool shown_ = false;
   std::chrono::steady_clock::time_point last_{};
 };
+
+}  // namespace skv

@@ -15,6 +15,8 @@
 #include "tools/rar2/rar_list.h"
 #include "tools/rar2/rar_pack.h"
 
+namespace skv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -346,7 +348,7 @@ int Pack(std::vector<std::string> args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
@@ -365,3 +367,7 @@ int main(int argc, char** argv) {
   }
   return Usage();
 }
+
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::Main(argc, argv); }

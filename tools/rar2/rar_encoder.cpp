@@ -7,6 +7,8 @@
 #include "tools/rar2/bit_writer.h"
 #include "tools/rar2/huffman_builder.h"
 
+namespace skv {
+
 using namespace rar20;
 
 namespace {
@@ -547,3 +549,5 @@ int RarEncoder::ChooseChannels(std::size_t begin, std::size_t end) const {
   }
   return best;
 }
+
+}  // namespace skv

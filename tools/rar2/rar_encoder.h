@@ -10,6 +10,8 @@
 #include "media/rar_format.h"
 #include "tools/rar2/match_finder.h"
 
+namespace skv {
+
 class BitWriter;
 
 class RarEncoder {
@@ -83,3 +85,5 @@ class RarEncoder {
   Effort effort_;
   MatchFinder finder_;
 };
+
+}  // namespace skv

@@ -10,6 +10,8 @@
 #include "media/rar_format.h"
 #include "media/rar_unpacker.h"
 
+namespace skv {
+
 using namespace rar20;
 
 namespace {
@@ -86,3 +88,5 @@ bool ExtractEveryEntry(const std::uint8_t* archive, std::size_t size, const char
   }
   return listed;
 }
+
+}  // namespace skv

@@ -10,6 +10,8 @@
 
 #include "tools/rar2/rar_list.h"
 
+namespace skv {
+
 // One entry as extracted. `problem` is empty when the bytes are complete and their CRC-32
 // matched; otherwise it says what went wrong and `data` holds whatever was decoded.
 struct RarExtractedEntry {
@@ -27,3 +29,5 @@ using RarEntryVisitor = std::function<bool(const RarExtractedEntry&)>;
 // damage are still visited). `password` may be null or empty.
 bool ExtractEveryEntry(const std::uint8_t* archive, std::size_t size, const char* password,
                        const RarEntryVisitor& visit, std::string& error);
+
+}  // namespace skv

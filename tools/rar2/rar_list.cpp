@@ -5,6 +5,8 @@
 #include "media/crc32.h"
 #include "media/rar_format.h"
 
+namespace skv {
+
 using namespace rar20;
 
 namespace {
@@ -78,3 +80,5 @@ bool ListRarArchive(const std::uint8_t* data, std::size_t size, std::vector<RarL
   }
   return true;
 }
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace skv {
+
 struct RarListedEntry {
   std::string name;
   std::uint32_t packedSize = 0;
@@ -22,3 +24,5 @@ struct RarListedEntry {
 // Fills `entries`; false with `error` set when the archive is not readable as RAR 2.x.
 bool ListRarArchive(const std::uint8_t* data, std::size_t size, std::vector<RarListedEntry>& entries,
                     std::string& error);
+
+}  // namespace skv

@@ -7,6 +7,8 @@
 #include "media/rar_format.h"
 #include "tools/rar2/rar_encoder.h"
 
+namespace skv {
+
 using namespace rar20;
 
 namespace {
@@ -181,3 +183,5 @@ std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entrie
   }
   return out;
 }
+
+}  // namespace skv

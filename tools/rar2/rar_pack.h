@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace skv {
+
 struct RarPackEntry {
   std::string name;  // path inside the archive, "\" as separator
   std::vector<std::uint8_t> data;
@@ -29,3 +31,5 @@ struct RarPackOptions {
 // goes out stored when compression does not pay (never in a solid archive, whose dictionary
 // must see every byte).
 std::vector<std::uint8_t> PackRarArchive(const std::vector<RarPackEntry>& entries, const RarPackOptions& options);
+
+}  // namespace skv

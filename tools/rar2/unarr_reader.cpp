@@ -2,6 +2,8 @@
 
 #include <unarr.h>
 
+namespace skv {
+
 bool ReadWithUnarr(const std::vector<std::uint8_t>& archive, std::vector<UnarrEntry>& entries, std::string& error) {
   entries.clear();
   ar_stream* stream = ar_open_memory(archive.data(), archive.size());
@@ -35,3 +37,5 @@ bool ReadWithUnarr(const std::vector<std::uint8_t>& archive, std::vector<UnarrEn
   ar_close(stream);
   return ok;
 }
+
+}  // namespace skv

@@ -8,6 +8,8 @@
 #include "host/linux/embedded_content.h"
 #include "host/linux/native_saver.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<std::string> Words(const std::string& line) {
@@ -132,3 +134,5 @@ TEST(NativeOptionsTest, RecordingOptionsAsInTheWindowsBuild) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -10,9 +10,11 @@
 #include "host/linux/tests/program_process.h"
 #include "tests/pictures/picture_check.h"
 
+namespace skv {
+
 namespace {
 
-using namespace skv_linux_test;
+using namespace test;
 
 struct Expected {
   const char* file;
@@ -42,7 +44,7 @@ const Recording kRecordings[] = {
     {"opening view 2", 1, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_2"}}},
     {"opening view 3", 4, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_3"}}},
     {"opening view 4", 20, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_4"}}},
-    {"gates, cross-fade, army and close-up on the advanced lighting path",
+    {"gates, cross-fade, army and close-up on the bump path",
      1,
      300,
      120,
@@ -95,3 +97,5 @@ TEST_P(PictureParityTest, NativeFramesMatchTheReferences) {
 INSTANTIATE_TEST_SUITE_P(Recordings, PictureParityTest, ::testing::ValuesIn(kRecordings));
 
 }  // namespace
+
+}  // namespace skv

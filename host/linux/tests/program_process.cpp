@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-namespace skv_linux_test {
+namespace skv::test {
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -88,4 +88,4 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-}  // namespace skv_linux_test
+}  // namespace skv::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace skv_linux_test {
+namespace skv::test {
 
 class ProgramProcess {
  public:
@@ -32,4 +32,4 @@ bool FileExists(const std::string& path);
 bool WaitForFile(const std::string& path, double guardSeconds);
 std::string ReadText(const std::string& path);
 
-}  // namespace skv_linux_test
+}  // namespace skv::test

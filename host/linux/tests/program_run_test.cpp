@@ -8,9 +8,11 @@
 #include "host/linux/tests/program_process.h"
 #include "tests/pictures/picture_check.h"
 
+namespace skv {
+
 namespace {
 
-using namespace skv_linux_test;
+using namespace test;
 
 constexpr double kGuardSeconds = 120.0;  // against a hang only; a debug build loads for seconds
 
@@ -102,3 +104,5 @@ TEST(ProgramRunTest, SignalsEndTheRunCleanly) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -17,9 +17,11 @@
 
 #include "host/linux/tests/program_process.h"
 
+namespace skv {
+
 namespace {
 
-using namespace skv_linux_test;
+using namespace test;
 
 constexpr double kGuardSeconds = 180.0;  // against a hang only
 
@@ -209,3 +211,5 @@ TEST_F(XWindowTest, OwnWindowEndsOnEscapeAndOnClose) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -16,6 +16,8 @@
 #include "host/linux/native_options.h"
 #include "host/linux/native_saver.h"
 
+namespace skv {
+
 namespace {
 
 struct Element {
@@ -173,3 +175,5 @@ TEST_F(XScreenSaverXmlTest, EveryArgumentParsesAndTheDefaultsAreTheDefaultsText)
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -14,6 +14,8 @@
 #include "resources/dialog_ids.h"
 #include "resources/resource_ids.h"
 
+namespace skv {
+
 namespace {
 
 // Only GetDeviceCaps answers; the dialog's hook asks nothing else.
@@ -98,3 +100,5 @@ TEST(AdvancedLightingBoxTest, FollowsTheShaderVersionsAndTheSetting) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -17,6 +17,8 @@
 #include "resources/resource_ids.h"
 #include "settings/resource_text.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<std::string> gCutTexts;  // "dialog: text (needed x available)"
@@ -129,3 +131,5 @@ TEST(DialogLabelsTest, EveryTextFitsItsControl) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -13,9 +13,11 @@
 #include "resources/dialog_ids.h"
 #include "tests/pictures/picture_check.h"
 
+namespace skv {
+
 namespace {
 
-using namespace skv_test;
+using namespace test;
 
 struct Setting {
   const char* name;
@@ -57,7 +59,7 @@ const Recording kRecordings[] = {
     {"opening view 2", "/s", 1, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_2"}}},
     {"opening view 3", "/s", 4, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_3"}}},
     {"opening view 4", "/s", 20, 40, 1, 1, {}, {{"frame_000001.png", "opening_view_4"}}},
-    {"gates, cross-fade, army and close-up on the advanced lighting path",
+    {"gates, cross-fade, army and close-up on the bump path",
      "/s",
      1,
      300,
@@ -214,3 +216,5 @@ TEST(DialogPictureTest, ConfigurationDialogAndAboutBoxMatchTheirReferences) {
 }
 
 }  // namespace
+
+}  // namespace skv

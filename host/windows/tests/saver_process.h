@@ -6,7 +6,7 @@
 
 #include "platform/win32.h"
 
-namespace skv_test {
+namespace skv::test {
 
 constexpr char kClass[] = "Skarnvale 3D Screensaver";
 constexpr char kSettingsKey[] = "Software\\MORVANIX Studio\\Skarnvale 3D Screensaver";
@@ -136,4 +136,4 @@ class SettingsOverride {
   }
 };
 
-}  // namespace skv_test
+}  // namespace skv::test

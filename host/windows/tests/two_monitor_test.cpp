@@ -13,9 +13,11 @@
 #include "host/windows/tests/saver_process.h"
 #include "platform/win32.h"
 
+namespace skv {
+
 namespace {
 
-using namespace skv_test;
+using namespace test;
 
 std::vector<RECT> Monitors() {
   std::vector<RECT> rects;
@@ -196,3 +198,5 @@ TEST_F(TwoMonitorTest, ClickOnEitherWindowEndsTheSaver) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -12,9 +12,11 @@
 #include "media/tests/test_archive.h"
 #include "platform/win32.h"
 
+namespace skv {
+
 namespace {
 
-using namespace skv_test;
+using namespace test;
 
 // The saver started inside gets this folder as its temporary folder, so that whatever a run
 // leaves there is seen (and nothing of an earlier run is counted).
@@ -191,3 +193,5 @@ TEST(SaverExitTest, ExitDuringLoadingEndsTheProcess) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include "host/windows/saver_framework.h"
 #include "resources/resource_ids.h"
 
+namespace skv {
+
 namespace {
 
 class PreviewHarness : public SaverFramework {
@@ -75,3 +77,5 @@ TEST(PreviewPaintTest, ChildShowsTheBitmapAtItsOwnSize) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -18,11 +18,14 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include "stb_image.h"
+
+namespace skv {
+
 #pragma GCC diagnostic pop
 
 namespace {
 
-using namespace skv_test;
+using namespace test;
 
 TEST(SaverProductTest, CarriesTheTextResources) {
   const std::string path = BinFolder() + "\\skarnvale.scr";
@@ -309,3 +312,5 @@ TEST(SaverRunTest, PreviewWithoutAUsableParentEndsInsteadOfHanging) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include "model/logic/camera_tracks.h"
 #include "model/logic/tests/model_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 constexpr float kRad = 0.017453292f;
@@ -216,3 +218,5 @@ TEST(CameraPlayer, ZeroLengthSegmentIsCrossedAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace skv

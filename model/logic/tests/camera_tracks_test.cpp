@@ -6,6 +6,8 @@
 #include "model/logic/camera_tracks.h"
 #include "model/logic/tests/model_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 // Keys 3s .. 3s+3 evenly spaced on the x axis, `length` per segment.
@@ -187,3 +189,5 @@ TEST(CameraTracks, WriterRefusesOversizedSets) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 #include "model/logic/emd_model.h"
 #include "model/logic/tests/model_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 HRESULT Parse(const std::vector<std::uint8_t>& bytes, EmdModel& mesh) {
@@ -360,3 +362,5 @@ TEST(Emd, RejectsBadHeader) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include "model/logic/esa_clip.h"
 #include "model/logic/tests/model_fixtures.h"
 
+namespace skv {
+
 namespace {
 
 // Built by appending: GCC 12's -O3 -Wrestrict misfires on literal + std::string.
@@ -254,3 +256,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace skv

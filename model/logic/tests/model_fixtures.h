@@ -10,6 +10,8 @@
 
 #include "tools/assetlib/asset_writers.h"
 
+namespace skv {
+
 // A copy of bytes in a malloc block, as the archive hands them to the loaders.
 inline void* MallocCopy(const std::vector<std::uint8_t>& bytes) {
   void* block = std::malloc(bytes.empty() ? 1 : bytes.size());
@@ -101,3 +103,5 @@ inline EmdFileDesc BoxModel(Float3 mn = {-1, 0, -2}, Float3 mx = {1, 12.15f, 2})
   desc.objects.push_back(BoxObject("box", mn, mx));
   return desc;
 }
+
+}  // namespace skv

@@ -6,6 +6,8 @@
 #include "model/logic/tests/model_fixtures.h"
 #include "geometry/geometry.h"
 
+namespace skv {
+
 namespace {
 
 EmdModel Box(Float3 mn, Float3 mx) {
@@ -118,3 +120,5 @@ TEST(Placement, BoxCentreLandsOnThePosition) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -11,7 +11,7 @@
 #include "platform/audio/tests/tone_encoder.h"
 #include "platform/audio/virtual_clock.h"
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 class BassLibraryTest : public testing::Test {
@@ -177,4 +177,4 @@ TEST_P(FreeWaitsForHandler, NoHandlerRunsAfterFreeHasReturned) {
 INSTANTIATE_TEST_SUITE_P(StreamFreeAndFree, FreeWaitsForHandler, testing::Bool());
 
 }  // namespace
-}  // namespace skvaudio
+}  // namespace skv::audio

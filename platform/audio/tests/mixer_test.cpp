@@ -7,7 +7,7 @@
 
 #include "platform/audio/tests/tone_encoder.h"
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 using test::EncodeTone;
@@ -207,4 +207,4 @@ TEST_F(MixerTest, TableHoldsAFixedNumberOfStreams) {
 }
 
 }  // namespace
-}  // namespace skvaudio
+}  // namespace skv::audio

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace skvaudio::test {
+namespace skv::audio::test {
 namespace {
 
 void AppendPage(std::vector<unsigned char>& out, const ogg_page& page) {
@@ -88,4 +88,4 @@ double Rms(const std::vector<int16_t>& stereo, uint64_t firstFrame, uint64_t las
   return count ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
 }
 
-}  // namespace skvaudio::test
+}  // namespace skv::audio::test

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace skvaudio::test {
+namespace skv::audio::test {
 
 struct Tone {
   uint32_t frames = 4410;
@@ -18,4 +18,4 @@ std::vector<unsigned char> EncodeTone(const Tone& tone);
 // Root mean square of interleaved samples [first, last) frames, both channels, in 0...1.
 double Rms(const std::vector<int16_t>& stereo, uint64_t firstFrame, uint64_t lastFrame);
 
-}  // namespace skvaudio::test
+}  // namespace skv::audio::test

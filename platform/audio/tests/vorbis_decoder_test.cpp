@@ -6,7 +6,7 @@
 
 #include "platform/audio/tests/tone_encoder.h"
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 // Decodes the whole stream; returns interleaved stereo.
@@ -58,4 +58,4 @@ TEST(VorbisDecoder, RejectsWhatIsNotVorbis) {
 }
 
 }  // namespace
-}  // namespace skvaudio
+}  // namespace skv::audio

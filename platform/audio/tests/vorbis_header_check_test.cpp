@@ -9,7 +9,7 @@
 #include "platform/audio/tests/tone_encoder.h"
 #include "platform/audio/vorbis_decoder.h"
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 // Where the comment header's vendor length sits in an encoded stream.
@@ -61,4 +61,4 @@ TEST(VorbisHeaderCheck, RefusesStreamsCutBeforeTheCommentHeaderEnds) {
 }
 
 }  // namespace
-}  // namespace skvaudio
+}  // namespace skv::audio

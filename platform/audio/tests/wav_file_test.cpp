@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-namespace skvaudio {
+namespace skv::audio {
 namespace {
 
 uint32_t Read32(const std::vector<unsigned char>& b, size_t at) {
@@ -52,4 +52,4 @@ TEST(WavFile, CreateFailsWhereNoFileCanBeMade) {
 }
 
 }  // namespace
-}  // namespace skvaudio
+}  // namespace skv::audio

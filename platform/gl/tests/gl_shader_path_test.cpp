@@ -76,7 +76,7 @@ TEST_F(DeviceTest, PixelShaderSamplesAndUsesItsConstants) {
 }
 
 // A stream the translator refuses (an unknown instruction) is refused by the device too, so the
-// product turns its advanced path off.
+// product turns its bump path off.
 TEST_F(DeviceTest, ShaderThatDoesNotTranslateIsRefusedLoudly) {
   const DWORD pixel[] = {D3DPS_VERSION(1, 4), 0x00007777, 0x800f0000, 0x0000ffff};
   DWORD handle = 0;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace skv {
+
 namespace {
 
 void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
@@ -81,3 +83,5 @@ TEST(ArmyRoster, ReadsFromDiskWithoutABlock) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -5,6 +5,8 @@
 
 #include "scene/logic/army.h"
 
+namespace skv {
+
 namespace {
 
 // An army whose sequence starts with `type` and which has `freeSlots` free slots at the end.
@@ -196,3 +198,5 @@ TEST(ArmySpawn, SpawnWaitsForTheRoadStartToClear) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 Army OneTroop(std::int32_t kind, std::int32_t segment, float distance, bool active = true) {
@@ -128,3 +130,5 @@ TEST(CloseUp, EndIsReportedOnceWhenTheTimerRunsOut) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace skv {
+
 namespace {
 
 TEST(GateSwing, OneLongFrameOpensTheGatesWithOneCrossFade) {
@@ -69,3 +71,5 @@ TEST(GateSwing, LeavesTurnAboutTheirOuterEdges) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 ParticleSpawn Puff(float lifetime, float maxAlpha, float fadeStart) {
@@ -119,3 +121,5 @@ TEST(Particles, WarmUpReachesASteadyCloudBelowTheSlotCount) {
 }
 
 }  // namespace
+
+}  // namespace skv

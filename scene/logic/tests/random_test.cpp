@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skv {
+
 namespace {
 
 // The state that makes the next draw return `value`: undo one generator step from value << 16.
@@ -41,3 +43,5 @@ TEST(Random, RandomIndexIsLimitedBelowN) {
 }
 
 }  // namespace
+
+}  // namespace skv

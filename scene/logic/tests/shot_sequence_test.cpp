@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace skv {
+
 namespace {
 
 std::vector<Shot> TrackShots(int first, int last) {
@@ -59,3 +61,5 @@ TEST(ShotSequence, EmptyListStaysEmpty) {
 }
 
 }  // namespace
+
+}  // namespace skv

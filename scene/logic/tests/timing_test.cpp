@@ -4,6 +4,8 @@
 #include "scene/logic/cross_fade_timing.h"
 #include "scene/logic/fire_animation.h"
 
+namespace skv {
+
 namespace {
 
 TEST(CrossFadeTiming, SceneFadeLastsEightAndAHalfUnits) {
@@ -74,3 +76,5 @@ TEST(CameraMath, CloseUpEyeLooksBackAtTheTroop) {
 }
 
 }  // namespace
+
+}  // namespace skv

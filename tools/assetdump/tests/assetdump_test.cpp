@@ -6,6 +6,8 @@
 #include "model/logic/tests/model_fixtures.h"
 #include "tools/assetdump/dump_formats.h"
 
+namespace skv {
+
 namespace {
 
 using DumpFn = bool (*)(const void*, std::size_t, std::FILE*, std::FILE*);
@@ -114,3 +116,5 @@ TEST(AssetDump, OrcsReadAsTheSaverReadsIt) {
 }
 
 }  // namespace
+
+}  // namespace skv

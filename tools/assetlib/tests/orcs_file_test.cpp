@@ -4,6 +4,8 @@
 #include "formats/orcs_format.h"
 #include "tools/assetlib/asset_writers.h"
 
+namespace skv {
+
 namespace {
 
 TEST(OrcsFile, RoundTripIs15872Bytes) {
@@ -29,3 +31,5 @@ TEST(OrcsFile, RoundTripIs15872Bytes) {
 }
 
 }  // namespace
+
+}  // namespace skv

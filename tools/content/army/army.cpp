@@ -14,7 +14,7 @@ std::vector<const Rig*> ArmyContent::Troops() const {
 
 namespace {
 
-// Every material drawn on the bump-lit path reads a normal map in stage 1: each colour map brings
+// Every material drawn on the bump path reads a normal map in stage 1: each colour map brings
 // its own.
 void GiveNormalMaps(Model& model) {
   for (Material& m : model.materials)

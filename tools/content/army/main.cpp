@@ -8,6 +8,8 @@
 #include "tools/content/core/staging.h"
 #include "tools/content/army/export.h"
 
+namespace skv {
+
 namespace {
 
 using namespace skv::content;
@@ -44,4 +46,6 @@ void Generate(Staging& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunGenerator("army", argc, argv, Generate); }
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::content::RunGenerator("army", argc, argv, skv::Generate); }

@@ -1,6 +1,6 @@
 // The army's pictures: skins, iron, leather, mail, cloth, wood, bone, hides, the painted shield
 // faces and the banner cut-out. Small and tiling; the scene's lights bring the colour. Each has a
-// DOT3 normal map with gloss in alpha for the bump-lit path, in the style of the scenery's.
+// DOT3 normal map with gloss in alpha for the bump path, in the style of the scenery's.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// Tangent-space DOT3 normal maps for the bump-lit path, shared by the scenery and the army.
+// Tangent-space DOT3 normal maps for the bump path, shared by the scenery and the army.
 #pragma once
 
 #include "tools/content/core/image.h"

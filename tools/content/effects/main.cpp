@@ -11,6 +11,8 @@
 #include "tools/content/world/export.h"
 #endif
 
+namespace skv {
+
 namespace {
 
 using namespace skv::content;
@@ -48,4 +50,6 @@ void Generate(Staging& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunGenerator("effects", argc, argv, Generate); }
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::content::RunGenerator("effects", argc, argv, skv::Generate); }

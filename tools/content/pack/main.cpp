@@ -14,6 +14,8 @@
 #include "tools/rar2/file_output.h"
 #include "tools/rar2/rar_pack.h"
 
+namespace skv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,7 +29,7 @@ bool ReadBytes(const fs::path& path, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: pack_content <content folder>\n");
     return 2;
@@ -82,3 +84,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::Main(argc, argv); }

@@ -7,6 +7,8 @@
 
 #include "tools/content/core/staging.h"
 
+namespace skv {
+
 namespace {
 
 void Generate(skv::content::Staging& out) {
@@ -21,4 +23,6 @@ void Generate(skv::content::Staging& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return skv::content::RunGenerator("shaders", argc, argv, Generate); }
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::content::RunGenerator("shaders", argc, argv, skv::Generate); }

@@ -18,6 +18,8 @@
 #include "tools/content/world/models.h"
 #include "tools/content/world/world_content.h"
 
+namespace skv {
+
 namespace fs = std::filesystem;
 using namespace skv::content;
 
@@ -161,3 +163,5 @@ TEST(Content, EntriesExtractWithUnar) {
 }
 
 }  // namespace
+
+}  // namespace skv

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace skv {
+
 namespace fs = std::filesystem;
 
 TEST(PackStep, FailedArchiveWriteFailsTheStep) {
@@ -25,3 +27,5 @@ TEST(PackStep, FailedArchiveWriteFailsTheStep) {
   EXPECT_NE(WEXITSTATUS(status), 0);
   fs::remove_all(dir);
 }
+
+}  // namespace skv

@@ -19,6 +19,8 @@
 #include "tools/content/world/tracks.h"
 #include "tools/content/world/world_content.h"
 
+namespace skv {
+
 using namespace skv::content;
 
 namespace {
@@ -255,3 +257,5 @@ TEST(World, FlightsKeepTheBraziersAtADistance) {
 }
 
 }  // namespace
+
+}  // namespace skv

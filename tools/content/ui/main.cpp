@@ -9,6 +9,8 @@
 #include "tools/content/core/staging.h"
 #include "tools/content/ui/glyphs.h"
 
+namespace skv {
+
 namespace {
 
 using namespace skv::content;
@@ -47,4 +49,6 @@ void Generate(Staging& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunGenerator("ui", argc, argv, Generate); }
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::content::RunGenerator("ui", argc, argv, skv::Generate); }

@@ -17,6 +17,8 @@
 #include "tools/content/world/sky.h"
 #include "tools/content/world/world_content.h"
 
+namespace skv {
+
 namespace {
 
 using namespace skv::content;
@@ -101,4 +103,6 @@ void Generate(Staging& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunGenerator("world", argc, argv, Generate); }
+}  // namespace skv
+
+int main(int argc, char** argv) { return skv::content::RunGenerator("world", argc, argv, skv::Generate); }

@@ -54,7 +54,7 @@ std::vector<Placement> PlaceMeshes(const std::vector<Model>& meshes) {
   }
   // Near to far as the camera mostly sees them: the road and bridge it follows, the walls, the
   // canyon, the backdrop, the lava floor. Drawn in this order, most hidden pixels fail the depth
-  // test before they are shaded (the advanced path's frames were 8 % faster under llvmpipe).
+  // test before they are shaded (the bump path's frames were 8 % faster under llvmpipe).
   static const char* const kNearToFar[] = {"Road", "center", "Wall_Left", "Wall_Right", "Rocks", "rock_back", "Bottom"};
   auto rank = [&](const Placement& p) {
     const std::string& name = meshes[static_cast<size_t>(p.mesh)].name;

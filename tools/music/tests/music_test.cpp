@@ -13,6 +13,9 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-value"
 #include "stb_vorbis.h"  // the whole decoder: this is its one translation unit
+
+namespace skv {
+
 #pragma GCC diagnostic pop
 
 namespace {
@@ -48,3 +51,5 @@ TEST(MusicTest, PiecesDecodeToTheirLengths) {
 }
 
 }  // namespace
+
+}  // namespace skv

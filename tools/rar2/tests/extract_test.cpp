@@ -11,6 +11,8 @@
 #include "tools/rar2/rar_list.h"
 #include "tools/rar2/rar_pack.h"
 
+namespace skv {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -94,3 +96,5 @@ TEST(ListRarArchive, CommentHeadersPassTheirCrc) {
 }
 
 }  // namespace
+
+}  // namespace skv

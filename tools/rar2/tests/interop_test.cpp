@@ -18,6 +18,8 @@
 #include "tools/rar2/rar_pack.h"
 #include "tools/rar2/unarr_reader.h"
 
+namespace skv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -332,3 +334,5 @@ TEST(Rar2Command, BadInputFailsWithoutCrashing) {
 }
 
 }  // namespace
+
+}  // namespace skv

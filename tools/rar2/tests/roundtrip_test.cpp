@@ -8,6 +8,8 @@
 #include "tools/rar2/rar_list.h"
 #include "tools/rar2/rar_pack.h"
 
+namespace skv {
+
 namespace {
 
 std::vector<std::uint8_t> Extract(const std::vector<std::uint8_t>& archiveBytes, const std::string& name, bool& ok) {
@@ -136,3 +138,5 @@ TEST(PackSolid, ManySmallFilesShareTheDictionary) {
 }
 
 }  // namespace
+
+}  // namespace skv

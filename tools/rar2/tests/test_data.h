@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace skv {
+
 inline std::vector<std::uint8_t> NoiseBytes(std::size_t n, std::uint32_t seed) {
   std::vector<std::uint8_t> v(n);
   for (auto& b : v) {
@@ -49,3 +51,5 @@ inline std::vector<std::uint8_t> AudioBytes(std::size_t frames, int channels, st
   }
   return v;
 }
+
+}  // namespace skv

@@ -12,6 +12,8 @@
 
 #include "media/archive.h"
 
+namespace skv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,3 +73,5 @@ TEST(ArmyArchive, EveryArmyNameExtractsWithUnar) {
   }
   fs::remove_all(out);
 }
+
+}  // namespace skv

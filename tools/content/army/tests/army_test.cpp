@@ -13,6 +13,8 @@
 #include "tools/content/army/saver_view.h"
 #include "scene/army_placement.h"
 
+namespace skv {
+
 using namespace skv::content;
 using namespace skv::content::army;
 
@@ -98,7 +100,7 @@ TEST(Army, SkinnedPositionsHaveOneToEightInfluencesSummingToOne) {
   }
 }
 
-// The bump-lit path reads a normal map (gloss in alpha) from stage 1 for every material it draws:
+// The bump path reads a normal map (gloss in alpha) from stage 1 for every material it draws:
 // each army material names one the army ships, with normals facing out of the surface.
 TEST(Army, EveryMaterialHasANormalMap) {
   const ArmyContent& a = Built();
@@ -186,3 +188,5 @@ TEST(Army, EquipmentStaysInTheHandsThroughTheClip) {
       }
   }
 }
+
+}  // namespace skv
