@@ -93,10 +93,12 @@ void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uin
   if (BumpPath()) {
     // A lighting texture or a shader that cannot be made turns the bump path off for the run
     // instead of drawing without it.
-    const bool texturesMade = SUCCEEDED(lightingTextures.falloff.Create(device, s.reporter)) &
-                              SUCCEEDED(lightingTextures.specular.Create(device, s.reporter)) &
-                              SUCCEEDED(lightingTextures.normalisation.Create(device, s.reporter));
-    if (!texturesMade || !CreateSceneShaders(device, *s.assets, shaders)) bumpPathFailed = true;
+    // Every texture is made even when one fails, so each failure is reported.
+    const bool falloffMade = SUCCEEDED(lightingTextures.falloff.Create(device, s.reporter));
+    const bool specularMade = SUCCEEDED(lightingTextures.specular.Create(device, s.reporter));
+    const bool normalisationMade = SUCCEEDED(lightingTextures.normalisation.Create(device, s.reporter));
+    if (!falloffMade || !specularMade || !normalisationMade || !CreateSceneShaders(device, *s.assets, shaders))
+      bumpPathFailed = true;
   }
 
   InitCrossFade(crossFade, device, *s.textures);
