@@ -5,16 +5,11 @@
 #include <cstring>
 
 #include "platform/gl/gl_device.h"
+#include "platform/d3d8_defaults.h"
 
 namespace skv::gl {
 
 namespace {
-
-DWORD FloatBits(float f) {
-  DWORD d = 0;
-  std::memcpy(&d, &f, sizeof d);
-  return d;
-}
 
 float BitsFloat(DWORD d) {
   float f = 0;
@@ -96,58 +91,15 @@ bool KnownArg(DWORD arg) {
 }  // namespace
 
 void GlDevice::SetDefaultStates() {
-  renderStates_.fill(0);
-  auto& rs = renderStates_;
-  rs[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-  rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
-  rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-  rs[D3DRS_ZWRITEENABLE] = TRUE;
-  rs[D3DRS_LASTPIXEL] = TRUE;
-  rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-  rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-  rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-  rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-  rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-  rs[D3DRS_FOGEND] = FloatBits(1.0f);
-  rs[D3DRS_FOGDENSITY] = FloatBits(1.0f);
-  rs[D3DRS_STENCILFAIL] = rs[D3DRS_STENCILZFAIL] = rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
-  rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
-  rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xffffffff;
-  rs[D3DRS_TEXTUREFACTOR] = 0xffffffff;
-  rs[D3DRS_CLIPPING] = TRUE;
-  rs[D3DRS_LIGHTING] = TRUE;
-  rs[D3DRS_COLORVERTEX] = TRUE;
-  rs[D3DRS_LOCALVIEWER] = TRUE;
-  rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
-  rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
-  rs[D3DRS_POINTSIZE] = FloatBits(1.0f);
-  rs[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
-  rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
-  rs[D3DRS_MULTISAMPLEMASK] = 0xffffffff;
-  rs[D3DRS_PATCHSEGMENTS] = FloatBits(1.0f);
-  rs[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
-  rs[D3DRS_COLORWRITEENABLE] = 0xf;
-  rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  FillDefaultRenderStates(renderStates_, params_.EnableAutoDepthStencil);
+  const auto& rs = renderStates_;
   for (DWORD state : {D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC, D3DRS_ALPHABLENDENABLE,
                       D3DRS_SRCBLEND, D3DRS_STENCILFUNC, D3DRS_STENCILFAIL, D3DRS_CULLMODE, D3DRS_DITHERENABLE,
                       D3DRS_ZBIAS, D3DRS_STENCILENABLE, D3DRS_STENCILWRITEMASK, D3DRS_COLORWRITEENABLE})
     ApplyRenderState(static_cast<D3DRENDERSTATETYPE>(state), rs[state]);
 
   for (int stage = 0; stage < kStages; ++stage) {
-    auto& s = stageStates_[stage];
-    s.fill(0);
-    s[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-    s[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-    s[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-    s[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-    s[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-    s[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-    s[D3DTSS_TEXCOORDINDEX] = static_cast<DWORD>(stage);
-    s[D3DTSS_ADDRESSU] = s[D3DTSS_ADDRESSV] = s[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
-    s[D3DTSS_MAGFILTER] = s[D3DTSS_MINFILTER] = D3DTEXF_POINT;
-    s[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
-    s[D3DTSS_MAXANISOTROPY] = 1;
-    s[D3DTSS_COLORARG0] = s[D3DTSS_ALPHAARG0] = s[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+    FillDefaultStageStates(stageStates_[stage], static_cast<DWORD>(stage));
     ApplySampler(static_cast<DWORD>(stage));
   }
   world_ = view_ = projection_ = Identity();
