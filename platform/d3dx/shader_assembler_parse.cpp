@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace skv::d3dx::detail {
 namespace {
@@ -301,6 +302,26 @@ bool ParseFloat(std::string_view text, float& out) {
   errno = 0;
   out = std::strtof(s.c_str(), &end);
   return errno == 0 && end == s.c_str() + s.size();
+}
+
+bool ParseDefine(const Statement& st, unsigned constRegisters, unsigned& reg, uint32_t (&values)[4],
+                 std::string& error) {
+  if (st.operands.size() != 5) return error = "def takes a constant register and four values", false;
+  const std::string range = "c0-c" + std::to_string(constRegisters - 1);
+  DestOperand dst;
+  if (!ParseDestination(st.operands[0], dst, error)) return false;
+  if (dst.reg.file != RegisterFile::Const || dst.reg.relative)
+    return error = "def defines a constant register (" + range + "), not " + RegisterName(dst.reg), false;
+  if (dst.reg.index >= constRegisters) return error = RegisterName(dst.reg) + " is out of range " + range, false;
+  if (dst.hasMask) return error = "def takes no write mask", false;
+  for (int i = 0; i < 4; ++i) {
+    float f = 0;
+    if (!ParseFloat(st.operands[1 + i], f))
+      return error = "def value \"" + st.operands[1 + i] + "\" is not a number", false;
+    std::memcpy(&values[i], &f, sizeof f);
+  }
+  reg = dst.reg.index;
+  return true;
 }
 
 bool ParseInstructionName(std::string_view word, InstructionName& out, std::string& error) {

@@ -82,6 +82,12 @@ bool ParseSource(std::string_view text, SourceOperand& out, std::string& error);
 bool ParseDestination(std::string_view text, DestOperand& out, std::string& error);
 bool ParseFloat(std::string_view text, float& out);
 
+// The operands of "def cN, x, y, z, w", the same in every shader version but for how many constant
+// registers it has (`constRegisters`, named "c0-c<last>" in messages): the register and the four
+// values' bits. On failure returns false and sets `error`.
+bool ParseDefine(const Statement& st, unsigned constRegisters, unsigned& reg, uint32_t (&values)[4],
+                 std::string& error);
+
 // Opcode and instruction modifiers of a statement word: "add_x2_sat" -> "add", shift 1, saturate.
 struct InstructionName {
   std::string opcode;

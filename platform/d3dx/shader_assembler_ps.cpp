@@ -108,22 +108,12 @@ class PixelAssembler {
   void Define(const detail::Statement& st, const InstructionName& name) {
     if (st.coissue || name.hasModifiers) return Fail("def takes no modifiers and cannot be co-issued");
     if (!definesAllowed_) return Fail("def must come before the first instruction");
-    if (st.operands.size() != 5) return Fail("def takes a constant register and four values");
-    DestOperand dst;
-    std::string error;
-    if (!ParseDestination(st.operands[0], dst, error)) return Fail(error);
-    if (dst.reg.file != RegisterFile::Const || dst.reg.relative)
-      return Fail("def defines a constant register (c0-c7), not " + RegisterName(dst.reg));
-    if (dst.reg.index >= kConstRegisters) return Fail(RegisterName(dst.reg) + " is out of range c0-c7");
-    if (dst.hasMask) return Fail("def takes no write mask");
+    unsigned reg = 0;
     uint32_t values[4];
-    for (int i = 0; i < 4; ++i) {
-      float f = 0;
-      if (!ParseFloat(st.operands[1 + i], f)) return Fail("def value \"" + st.operands[1 + i] + "\" is not a number");
-      std::memcpy(&values[i], &f, sizeof f);
-    }
-    Emit({tk::Instruction(tk::kDef, false), tk::Destination(tk::kConst, dst.reg.index, tk::kFullMask), values[0],
-          values[1], values[2], values[3]});
+    std::string error;
+    if (!detail::ParseDefine(st, kConstRegisters, reg, values, error)) return Fail(error);
+    Emit({tk::Instruction(tk::kDef, false), tk::Destination(tk::kConst, reg, tk::kFullMask), values[0], values[1],
+          values[2], values[3]});
   }
 
   void Phase(const detail::Statement& st, const InstructionName& name) {

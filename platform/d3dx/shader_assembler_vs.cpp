@@ -106,21 +106,11 @@ class VertexAssembler {
   void Fail(const std::string& message) { diag_.Error(line_, message); }
 
   void Define(const detail::Statement& st) {
-    if (st.operands.size() != 5) return Fail("def takes a constant register and four values");
-    DestOperand dst;
-    std::string error;
-    if (!ParseDestination(st.operands[0], dst, error)) return Fail(error);
-    if (dst.reg.file != RegisterFile::Const || dst.reg.relative)
-      return Fail("def defines a constant register (c0-c95), not " + RegisterName(dst.reg));
-    if (dst.reg.index >= kConstRegisters) return Fail(RegisterName(dst.reg) + " is out of range c0-c95");
-    if (dst.hasMask) return Fail("def takes no write mask");
+    unsigned reg = 0;
     uint32_t values[4];
-    for (int i = 0; i < 4; ++i) {
-      float f = 0;
-      if (!ParseFloat(st.operands[1 + i], f)) return Fail("def value \"" + st.operands[1 + i] + "\" is not a number");
-      std::memcpy(&values[i], &f, sizeof f);
-    }
-    out_.constants.push_back(tk::VertexConstants(dst.reg.index, 1));
+    std::string error;
+    if (!detail::ParseDefine(st, kConstRegisters, reg, values, error)) return Fail(error);
+    out_.constants.push_back(tk::VertexConstants(reg, 1));
     out_.constants.insert(out_.constants.end(), values, values + 4);
   }
 
