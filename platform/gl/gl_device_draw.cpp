@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gl/gl_device.h"
+#include "platform/gl/gl_matrix.h"
 #include "platform/gl/shader_glsl.h"
 
 namespace skv::gl {
@@ -140,17 +141,6 @@ void ColorValue(D3DCOLOR c, float out[4]) {
   out[1] = static_cast<float>((c >> 8) & 0xff) / 255.0f;
   out[2] = static_cast<float>(c & 0xff) / 255.0f;
   out[3] = static_cast<float>(c >> 24) / 255.0f;
-}
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX r{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-      r.m[i][j] = sum;
-    }
-  return r;
 }
 
 // The matrix that carries normals: the inverse transpose of the upper 3 x 3 of world * view, laid

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gl/gl_device.h"
+#include "platform/gl/gl_matrix.h"
 #include "platform/d3d8_defaults.h"
 
 namespace skv::gl {
@@ -21,17 +22,6 @@ D3DMATRIX Identity() {
   D3DMATRIX m{};
   m._11 = m._22 = m._33 = m._44 = 1.0f;
   return m;
-}
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX r{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-      r.m[i][j] = sum;
-    }
-  return r;
 }
 
 GLenum BlendFactor(DWORD blend) {
