@@ -1,9 +1,11 @@
 // Scene map: loading, per-frame update of track followers and clocks, and drawing.
 #include "model/scene_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "model/asset_source.h"
@@ -163,22 +165,12 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
   device->GetTransform(D3DTS_VIEW, &viewRaw);
   device->GetTransform(D3DTS_PROJECTION, &projectionRaw);
   const D3DXMATRIX view(viewRaw), projection(projectionRaw);
-  const float pixelLight[16] = {in.lightColour.x,
-                                in.lightColour.y,
-                                in.lightColour.z,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f,
-                                0.95f};
+  // c0: the light's colour with 0.95 in w; c1-c3: 0.95 throughout.
+  float pixelLight[16];
+  std::fill(std::begin(pixelLight), std::end(pixelLight), 0.95f);
+  pixelLight[0] = in.lightColour.x;
+  pixelLight[1] = in.lightColour.y;
+  pixelLight[2] = in.lightColour.z;
 
   for (int i = 0; i < placementCount; ++i) {
     MapPlacement& p = placements[i];
