@@ -81,7 +81,12 @@ void TextureTable::FinishDeferred() {
 void TextureTable::FinishOldestDeferred() {
   DeferredImage oldest = std::move(deferred_.front());
   deferred_.pop_front();
-  MakeTexture(oldest.index, oldest.decoded.get());
+  DecodedFile file;
+  {
+    PhaseScope phase(reporter, "texture_wait");
+    file = oldest.decoded.get();
+  }
+  MakeTexture(oldest.index, std::move(file));
 }
 
 TextureTable::DecodedFile TextureTable::Decode(const void* data, UINT size) {
@@ -117,6 +122,7 @@ TextureRef TextureTable::Reserve(const char* name, const char* group, bool reuse
 }
 
 void TextureTable::MakeTexture(int index, DecodedFile file) {
+  PhaseScope phase(reporter, "textures");
   TextureSlot& slot = slots[index];
   slot.texture = nullptr;
   HRESULT hr = file.result;

@@ -1,5 +1,8 @@
 #include "host/run_timing.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/win32.h"
 
 #if !defined(_WIN32)
@@ -42,6 +45,15 @@ double ProcessCpuMs() {
   };
   return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
 }
+
+double ThreadCpuMs() {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0.0;
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
 #else
 // Natively the start is the moment static initialisation ran, a few milliseconds after exec.
 const auto kProcessStart = std::chrono::steady_clock::now();
@@ -61,20 +73,98 @@ double ProcessCpuMs() {
   if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0.0;
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+
+double ThreadCpuMs() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0.0;
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 #endif
+
+constexpr char kOtherPhase[] = "other";
+constexpr char kFirstFramePhase[] = "first_frame";
 
 }  // namespace
 
 void RunTiming::MarkDeviceCreated() {
-  if (deviceCreatedMs_ < 0.0) deviceCreatedMs_ = MsSinceProcessStart();
+  if (deviceCreatedMs_ >= 0.0) return;
+  deviceCreatedMs_ = MsSinceProcessStart();
+  deviceCpuMs_ = ProcessCpuMs();
+  phasesOpen_ = true;
+  phaseMark_ = Counter();
+  phaseMarkCpuMs_ = ThreadCpuMs();
 }
 
 void RunTiming::MarkPresent(bool inFrameLoop) {
-  if (firstPresentMs_ < 0.0) firstPresentMs_ = MsSinceProcessStart();
-  if (inFrameLoop && firstFrameMs_ < 0.0) firstFrameMs_ = MsSinceProcessStart();
+  if (firstPresentMs_ < 0.0) {
+    firstPresentMs_ = MsSinceProcessStart();
+    firstPresentCpuMs_ = ProcessCpuMs();
+  }
+  if (inFrameLoop && firstFrameMs_ < 0.0) {
+    firstFrameMs_ = MsSinceProcessStart();
+    firstFrameCpuMs_ = ProcessCpuMs();
+    if (phasesOpen_) {
+      ChargeOpenPhase();
+      phasesOpen_ = false;
+    }
+  }
+}
+
+int RunTiming::PhaseIndex(const char* name) {
+  for (int i = 0; i < phaseCount_; ++i)
+    if (phases_[i].name == name || std::strcmp(phases_[i].name, name) == 0) return i;
+  if (phaseCount_ == kMaxPhases) return -1;
+  phases_[phaseCount_].name = name;
+  return phaseCount_++;
+}
+
+void RunTiming::ChargeOpenPhase() {
+  const std::int64_t now = Counter();
+  const double cpu = ThreadCpuMs();
+  const int top = phaseDepth_ == 0 ? -1 : phaseStack_[std::min(phaseDepth_, kMaxPhaseDepth) - 1];
+  const int index = top >= 0 ? top : PhaseIndex(kOtherPhase);
+  if (index >= 0) {
+    phases_[index].wallMs += CounterMs(now - phaseMark_);
+    phases_[index].cpuMs += cpu - phaseMarkCpuMs_;
+  }
+  phaseMark_ = now;
+  phaseMarkCpuMs_ = cpu;
+}
+
+void RunTiming::BeginPhase(const char* name) {
+  if (!phasesOpen_ || name == nullptr) return;
+  ChargeOpenPhase();
+  // A phase beyond the table's room counts as "other".
+  int index = PhaseIndex(name);
+  if (index < 0) index = PhaseIndex(kOtherPhase);
+  if (phaseDepth_ < kMaxPhaseDepth) {
+    phaseStack_[phaseDepth_] = index;
+    if (index >= 0) ++phases_[index].spans;
+  }
+  ++phaseDepth_;
+}
+
+void RunTiming::EndPhase() {
+  if (!phasesOpen_ || phaseDepth_ == 0) return;
+  ChargeOpenPhase();
+  --phaseDepth_;
+}
+
+PhaseFunction RunTiming::PhaseMarks() {
+  return [this](const char* name) {
+    if (name)
+      BeginPhase(name);
+    else
+      EndPhase();
+  };
 }
 
 void RunTiming::BeginFrame() {
+  if (frames_ == 0 && phasesOpen_) {
+    // Whatever was left open (nothing, in a sound run) ends here.
+    while (phaseDepth_ > 0) EndPhase();
+    BeginPhase(kFirstFramePhase);
+  }
   frameStart_ = Counter();
   if (frames_ == 0) loopCpuStartMs_ = ProcessCpuMs();
   if (previousFrameStart_ != 0) {
@@ -108,8 +198,17 @@ void RunTiming::Report(std::FILE* out) const {
   std::fprintf(out, "startup_to_device_ms %.1f\n", deviceCreatedMs_);
   std::fprintf(out, "startup_to_first_present_ms %.1f\n", firstPresentMs_);
   std::fprintf(out, "startup_to_first_frame_ms %.1f\n", firstFrameMs_);
-  if (deviceCreatedMs_ >= 0.0 && firstFrameMs_ >= 0.0)
+  if (deviceCreatedMs_ >= 0.0 && firstFrameMs_ >= 0.0) {
+    std::fprintf(out, "device_to_first_present_ms %.1f\n", firstPresentMs_ - deviceCreatedMs_);
     std::fprintf(out, "device_to_first_frame_ms %.1f\n", firstFrameMs_ - deviceCreatedMs_);
+    // Every thread's CPU time (workers and the rasteriser's included) over the same span.
+    std::fprintf(out, "device_to_first_frame_cpu_ms %.1f\n", firstFrameCpuMs_ - deviceCpuMs_);
+    std::fprintf(out, "device_to_first_present_cpu_ms %.1f\n", firstPresentCpuMs_ - deviceCpuMs_);
+  }
+  // One line per set-up phase: name, wall ms, the device thread's CPU ms, spans.
+  for (int i = 0; i < phaseCount_; ++i)
+    std::fprintf(out, "setup_phase %s %.1f %.1f %d\n", phases_[i].name, phases_[i].wallMs, phases_[i].cpuMs,
+                 phases_[i].spans);
   std::fprintf(out, "frames %llu\n", static_cast<unsigned long long>(frames_));
   if (frames_ > 0) {
     std::fprintf(out, "frame_work_mean_ms %.3f\n", workMsTotal_ / static_cast<double>(frames_));

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "report/reporter.h"
+
 namespace skv {
 
 class RunTiming {
@@ -21,7 +23,30 @@ class RunTiming {
   // Loop passes that found the device lost, and resets after a loss.
   void CountLostPass() { ++lostPasses_; }
   void CountReset() { ++resets_; }
+
+  // Set-up phases, from device creation to the first scene frame: the device's thread names the
+  // phase it is in (nested phases pause the outer one) and each phase adds up its wall time and
+  // the thread's CPU time; time in no phase counts as "other". The first frame (FrameMove, Render
+  // and Present) is a phase of its own.
+  void BeginPhase(const char* name);
+  void EndPhase();
+  // The phase marks as a Reporter lends them to the libraries.
+  PhaseFunction PhaseMarks();
   void Report(std::FILE* out) const;
+
+  static constexpr int kMaxPhases = 16;
+  static constexpr int kMaxPhaseDepth = 8;
+
+ private:
+  struct PhaseTotal {
+    const char* name = nullptr;
+    double wallMs = 0.0;
+    double cpuMs = 0.0;  // of the device's thread
+    int spans = 0;
+  };
+  int PhaseIndex(const char* name);
+  // Charges the time since the last mark to the innermost open phase.
+  void ChargeOpenPhase();
 
  private:
   double deviceCreatedMs_ = -1.0;  // from process creation
@@ -45,6 +70,17 @@ class RunTiming {
   // what a frame costs than its wall time.
   double loopCpuStartMs_ = 0.0;
   double loopCpuMs_ = 0.0;
+  // All threads' CPU time at device creation and at the first presents.
+  double deviceCpuMs_ = -1.0;
+  double firstPresentCpuMs_ = -1.0;
+  double firstFrameCpuMs_ = -1.0;
+  bool phasesOpen_ = false;  // from device creation to the first scene frame
+  PhaseTotal phases_[kMaxPhases];
+  int phaseCount_ = 0;
+  int phaseStack_[kMaxPhaseDepth] = {};
+  int phaseDepth_ = 0;  // may exceed kMaxPhaseDepth: the deeper phases count in the deepest kept
+  std::int64_t phaseMark_ = 0;
+  double phaseMarkCpuMs_ = 0.0;
   std::uint64_t lostPasses_ = 0;
   std::uint64_t resets_ = 0;
 };

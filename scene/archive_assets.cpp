@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "settings/archive_keys.h"
 
 namespace skv {
 
-ArchiveAssetSource::ArchiveAssetSource() : password_(ArchivePassword("media")) {
+ArchiveAssetSource::ArchiveAssetSource(Reporter reporter)
+    : reporter_(std::move(reporter)), password_(ArchivePassword("media")) {
+  PhaseScope phase(reporter_, "archive");
   OpenMediaResource(&archive_, kMainMediaResource);
   index_ = std::make_unique<ArchiveIndex>(archive_);
 }
@@ -23,6 +26,7 @@ bool ArchiveAssetSource::Extract(const char* entryName, void** block, std::size_
   NormaliseArchiveName(entryName, key);
   auto kept = extracted_.find(key);
   if (kept == extracted_.end()) {
+    PhaseScope phase(reporter_, "archive");
     std::uint8_t* data = nullptr;
     std::uint32_t length = 0;
     if (!index_->Extract(&data, &length, entryName, password_)) return false;

@@ -13,6 +13,7 @@
 
 #include "media/archive.h"
 #include "model/asset_source.h"
+#include "report/reporter.h"
 
 namespace skv {
 
@@ -21,8 +22,9 @@ inline constexpr int kMainMediaResource = 453;
 class ArchiveAssetSource : public AssetSource {
  public:
   // Opens resource 453 of the program (natively: the block registered under that number), with
-  // the password the archive-keys setting gives for "media".
-  ArchiveAssetSource();
+  // the password the archive-keys setting gives for "media". The reporter hears the "archive"
+  // phase: the index and every entry decoded.
+  explicit ArchiveAssetSource(Reporter reporter = {});
   // Any archive in memory, with its password (may be null).
   ArchiveAssetSource(const void* data, std::uint32_t size, const char* password);
 
@@ -33,6 +35,7 @@ class ArchiveAssetSource : public AssetSource {
   int Decodes() const { return decodes_; }
 
  private:
+  Reporter reporter_;
   MediaArchive archive_;
   const char* password_;
   std::unique_ptr<ArchiveIndex> index_;

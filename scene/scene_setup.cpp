@@ -33,6 +33,7 @@ constexpr float kWarmUpStep = 1.5f;  // seconds
 
 // Loads a mesh (and its animation when given) from the assets; the loaders take the blocks.
 void LoadModel(EmdMesh& model, const char* mesh, const char* animation, const SceneServices& s) {
+  PhaseScope phase(s.reporter, "meshes");
   void* block = nullptr;
   std::size_t size = 0;
   if (s.assets->Extract(mesh, &block, &size)) model.LoadEmd(mesh, block, size, *s.pool);
@@ -91,6 +92,7 @@ void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uin
   }
 
   if (BumpPath()) {
+    PhaseScope phase(s.reporter, "lighting_and_shaders");
     // A lighting texture or a shader that cannot be made turns the bump path off for the run
     // instead of drawing without it.
     // Every texture is made even when one fails, so each failure is reported.
@@ -178,6 +180,7 @@ void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uin
   {
     void* block = nullptr;
     std::size_t size = 0;
+    PhaseScope phase(s.reporter, "map");
     if (s.assets->Extract("Data/Map.emp", &block, &size)) {
       map.LoadMap(nullptr, block, size, *s.assets, *s.pool, *s.textures);
       std::free(block);

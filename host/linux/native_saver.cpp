@@ -69,11 +69,19 @@ int NativeSaver::Run() {
     return 1;
   }
   if (!CreateDevice()) return 1;
+  const Reporter phases = LendReporter();
   if (!StopRequested()) {
-    LoadDigitTextures(overlay_, gTextureTable, ArchivePassword("digits"), LendReporter());
+    {
+      PhaseScope phase(phases, "digits");
+      LoadDigitTextures(overlay_, gTextureTable, ArchivePassword("digits"), LendReporter());
+    }
+    PhaseScope phase(phases, "scene");
     LoadScene();
   }
-  if (!StopRequested()) StartSound();
+  if (!StopRequested()) {
+    PhaseScope phase(phases, "sound");
+    StartSound();
+  }
   log_.Write(StopRequested() ? "Loading stopped." : "All Data Was Loaded.");
 
   inFrameLoop_ = true;
@@ -97,7 +105,8 @@ Reporter NativeSaver::LendReporter() {
   return Reporter{[this](const char* line) { log_.Write(line); },
                   [](const char* text, const char* caption, MessageIcon) {
                     std::fprintf(stderr, "skarnvale: %s: %s\n", caption ? caption : "", text ? text : "");
-                  }};
+                  },
+                  timing_.PhaseMarks()};
 }
 
 bool NativeSaver::CreateDevice() {
@@ -137,7 +146,12 @@ bool NativeSaver::CreateDevice() {
     std::fprintf(stderr, "skarnvale: unknown pass in --skip-passes %s; none skipped\n",
                  options_.recording.skipPasses.c_str());
   if (options_.passCounts) StartPassCounts();
-  scene_.RestoreDeviceObjects(device_);
+  const Reporter phases = LendReporter();
+  {
+    PhaseScope phase(phases, "restore_states");
+    scene_.RestoreDeviceObjects(device_);
+  }
+  PhaseScope phase(phases, "loading_screen");
   ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { PresentFrame(); });
   return true;
 }
@@ -155,7 +169,7 @@ void NativeSaver::StartPassCounts() {
 }
 
 void NativeSaver::LoadScene() {
-  archive_ = std::make_unique<ArchiveAssetSource>();
+  archive_ = std::make_unique<ArchiveAssetSource>(LendReporter());
   assets_ = std::make_unique<StoppableAssets>(*archive_);
   textures_ = std::make_unique<TableTextureSource>(*assets_, gTextureTable);
   SceneServices services;
@@ -168,7 +182,10 @@ void NativeSaver::LoadScene() {
   scene_.InitScene(device_, services, seed);
   // Textures decoded on worker threads during the set-up are made on this thread now, and the
   // archive's extracted bytes are no longer needed.
-  gTextureTable.FinishDeferred();
+  {
+    PhaseScope phase(services.reporter, "textures_left");
+    gTextureTable.FinishDeferred();
+  }
   archive_->ForgetExtracted();
 }
 

@@ -42,8 +42,13 @@ int SaverFramework::CreateD3DDevice(HWND focusWindow) {
 
   timing.MarkDeviceCreated();
   log.Write("Create D3D_Device Complete");
-  RestoreDeviceObjects(device);
+  const Reporter phases = LendReporter(focusWindow);
+  {
+    PhaseScope phase(phases, "restore_states");
+    RestoreDeviceObjects(device);
+  }
   log.Write("Init D3D_Device Complete");
+  PhaseScope phase(phases, "loading_screen");
   ShowLoadingScreen(device);
   return 0;
 }

@@ -79,10 +79,20 @@ bool SaverFramework::LoadSaver() {
   const int result = CreateD3DDevice(mainWindow);
   const bool ready = result == kDeviceReady;
   if (!ready && goOn()) MessageBoxA(mainWindow, DeviceCreationFailureText(result), "Error!", MB_OK | MB_ICONERROR);
-  if (ready && goOn()) HostLoadDigitTextures(*this, device);
-  if (ready && goOn()) InitScene(device);
+  const Reporter phases = LendReporter(mainWindow);
+  if (ready && goOn()) {
+    PhaseScope phase(phases, "digits");
+    HostLoadDigitTextures(*this, device);
+  }
+  if (ready && goOn()) {
+    PhaseScope phase(phases, "scene");
+    InitScene(device);
+  }
   if (ready && goOn()) InitSceneLate(device);
-  if (ready && goOn()) InitSound();
+  if (ready && goOn()) {
+    PhaseScope phase(phases, "sound");
+    InitSound();
+  }
   loading_ = false;
   if (!ready || !goOn()) return false;
   log.Write("All Data Was Loaded.");

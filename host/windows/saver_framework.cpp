@@ -67,7 +67,8 @@ Reporter SaverFramework::LendReporter(HWND owner) {
   return Reporter{[this](const char* line) { log.Write(line); },
                   [owner](const char* text, const char* caption, MessageIcon icon) {
                     ShowWindowMessage(owner, text, caption, icon);
-                  }};
+                  },
+                  timing.PhaseMarks()};
 }
 
 SaverFramework::SaverFramework() : defaults(LoadShippedDefaults()), settings(defaults.settings) { gApp = this; }

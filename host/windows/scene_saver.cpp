@@ -97,7 +97,7 @@ HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) {
 void SceneSaver::ShowLoadingScreen(IDirect3DDevice8* d) { SaverFramework::ShowLoadingScreen(d); }
 
 HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
-  assets_ = std::make_unique<ArchiveAssetSource>();
+  assets_ = std::make_unique<ArchiveAssetSource>(LendReporter(mainWindow));
   textures_ = std::make_unique<TableTextureSource>(*assets_, gTextureTable);
   SceneServices services;
   services.assets = assets_.get();
@@ -105,7 +105,10 @@ HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
   services.pool = &gVertexBufferPool;
   services.reporter = LendReporter(mainWindow);
   scene_.InitScene(d, services, SceneSeed());
-  gTextureTable.FinishDeferred();
+  {
+    PhaseScope phase(services.reporter, "textures_left");
+    gTextureTable.FinishDeferred();
+  }
   assets_->ForgetExtracted();
   return S_OK;
 }
