@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/d3dx/texture_from_image.h"
@@ -67,15 +68,28 @@ TextureRef TextureTable::LoadFromMemoryDeferred(const void* data, UINT size, con
          (deferred_.size() >= kDeferredInFlight ||
           deferred_.front().decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
     FinishOldestDeferred();
-  std::vector<BYTE> bytes(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + (data ? size : 0));
-  deferred_.push_back({result.index, std::async(std::launch::async, [bytes = std::move(bytes)] {
-                         return Decode(bytes.data(), static_cast<UINT>(bytes.size()));
-                       })});
+  auto bytes = std::make_shared<const std::vector<BYTE>>(static_cast<const BYTE*>(data),
+                                                         static_cast<const BYTE*>(data) + (data ? size : 0));
+  // The device's answer for this image comes first; a header it cannot read leaves the plan empty
+  // and the worker only decodes.
+  skv::d3dx::ImageInfo header;
+  skv::d3dx::TexturePlan plan;
+  if (SUCCEEDED(skv::d3dx::ReadImageInfo(bytes->data(), static_cast<UINT>(bytes->size()), &header)) &&
+      FAILED(skv::d3dx::PlanTexture(device, header, 0, 0, 0, 0, dxtFormat, D3DPOOL_MANAGED, &plan)))
+    plan = {};
+  if (!workers_) {
+    // Never more threads than images that may wait, nor than the machine runs at once.
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    workers_ = std::make_unique<WorkerPool>(std::min<unsigned>(cores, kDeferredInFlight));
+  }
+  deferred_.push_back(
+      {result.index, bytes, workers_->Submit([bytes, header, plan] { return DecodeAndPack(*bytes, header, plan); })});
   return result;
 }
 
 void TextureTable::FinishDeferred() {
   while (!deferred_.empty()) FinishOldestDeferred();
+  workers_.reset();
 }
 
 void TextureTable::FinishOldestDeferred() {
@@ -86,13 +100,29 @@ void TextureTable::FinishOldestDeferred() {
     PhaseScope phase(reporter, "texture_wait");
     file = oldest.decoded.get();
   }
-  MakeTexture(oldest.index, std::move(file));
+  MakeTexture(oldest.index, std::move(file), oldest.bytes.get());
 }
 
 TextureTable::DecodedFile TextureTable::Decode(const void* data, UINT size) {
   DecodedFile file;
   file.result = data && size ? skv::d3dx::DecodeImage(data, size, &file.image) : D3DERR_INVALIDCALL;
   return file;
+}
+
+TextureTable::DecodedFile TextureTable::DecodeAndPack(const std::vector<BYTE>& bytes,
+                                                      const skv::d3dx::ImageInfo& header,
+                                                      const skv::d3dx::TexturePlan& plan) {
+  DecodedFile file = Decode(bytes.data(), static_cast<UINT>(bytes.size()));
+  const skv::d3dx::DecodedImage& image = file.image;
+  if (FAILED(file.result) || plan.levels == 0 || image.width != header.width || image.height != header.height ||
+      image.format != header.format)
+    return file;
+  DecodedFile packed;
+  packed.result =
+      skv::d3dx::PackTextureLevels({image.width, image.height, std::move(file.image.rgba)}, plan, &packed.levels);
+  if (FAILED(packed.result)) return Decode(bytes.data(), static_cast<UINT>(bytes.size()));
+  packed.packed = true;
+  return packed;
 }
 
 TextureRef TextureTable::Reserve(const char* name, const char* group, bool reuse) {
@@ -121,12 +151,16 @@ TextureRef TextureTable::Reserve(const char* name, const char* group, bool reuse
   return result;
 }
 
-void TextureTable::MakeTexture(int index, DecodedFile file) {
+void TextureTable::MakeTexture(int index, DecodedFile file, const std::vector<BYTE>* source) {
   PhaseScope phase(reporter, "textures");
   TextureSlot& slot = slots[index];
   slot.texture = nullptr;
   HRESULT hr = file.result;
-  if (SUCCEEDED(hr)) {
+  if (SUCCEEDED(hr) && file.packed) {
+    hr = skv::d3dx::CreateTextureFromLevels(device, file.levels, 0, D3DPOOL_MANAGED, &slot.texture);
+    // The reduced-size retry below starts from the image.
+    if (FAILED(hr)) file = source ? Decode(source->data(), static_cast<UINT>(source->size())) : DecodedFile{};
+  } else if (SUCCEEDED(hr)) {
     hr =
         skv::d3dx::CreateTextureFromImage(device, file.image, 0, 0, 0, 0, dxtFormat, D3DPOOL_MANAGED, 0, &slot.texture);
   }

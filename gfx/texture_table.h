@@ -12,8 +12,13 @@
 #include <future>
 
 #include "gfx/texture_ref.h"
+#include "gfx/worker_pool.h"
 #include "platform/d3d8.h"
+#include <memory>
+#include <vector>
+
 #include "platform/d3dx/image_decode.h"
+#include "platform/d3dx/texture_levels.h"
 #include "report/reporter.h"
 
 namespace skv {
@@ -44,11 +49,14 @@ class TextureTable {
   void Init(IDirect3D8* d3d, IDirect3DDevice8* device, D3DFORMAT displayFormat, Reporter reporter);
 
   TextureRef LoadFromMemory(const void* data, UINT size, const char* name, const char* group, bool reuse);
-  // LoadFromMemory with reuse, the image decoded on a worker thread while the caller carries on
-  // (the bytes are copied). The slot and its name are there at once, its texture once it has been
-  // made on this thread: by FinishDeferred, or by a later deferred load that finds the decoding
-  // done. At most kDeferredInFlight images wait at a time, which bounds the memory they take.
+  // LoadFromMemory with reuse, the image decoded, its mip chain built and every level converted
+  // (DXT-compressed) on a worker thread while the caller carries on (the bytes are copied): the
+  // size and format are fixed from the file's header on this thread first. The slot and its name
+  // are there at once, its texture once it has been created and filled on this thread: by
+  // FinishDeferred, or by a later deferred load that finds the work done. At most
+  // kDeferredInFlight images wait at a time, which bounds the memory they take.
   TextureRef LoadFromMemoryDeferred(const void* data, UINT size, const char* name, const char* group);
+  // Makes every waiting texture; the worker threads end with it.
   void FinishDeferred();
   static constexpr std::size_t kDeferredInFlight = 4;
   // The slot an earlier LoadFromMemory made for this name and group (index -1 when there is none),
@@ -81,20 +89,28 @@ class TextureTable {
  private:
   struct DecodedFile {
     HRESULT result = E_FAIL;
-    skv::d3dx::DecodedImage image;
+    skv::d3dx::DecodedImage image;  // unless packed
+    bool packed = false;            // the levels are ready to copy in
+    skv::d3dx::PackedLevels levels;
   };
   struct DeferredImage {
     int index;
+    std::shared_ptr<const std::vector<BYTE>> bytes;  // the file, kept for the reduced-size retry
     std::future<DecodedFile> decoded;
   };
   static DecodedFile Decode(const void* data, UINT size);
+  // Decodes and, when the image is what its header promised, packs the planned levels.
+  static DecodedFile DecodeAndPack(const std::vector<BYTE>& bytes, const skv::d3dx::ImageInfo& header,
+                                   const skv::d3dx::TexturePlan& plan);
   // A new image slot for the name and group (or, with reuse, the one that has them: then
   // reservedNow_ is false). Index -1 without a device or room.
   TextureRef Reserve(const char* name, const char* group, bool reuse);
-  // Makes the slot's texture from the decoded file; warns once when it cannot be made.
-  void MakeTexture(int index, DecodedFile file);
+  // Makes the slot's texture from the decoded file (decoding `source` again for the reduced-size
+  // retry when only packed levels came); warns once when it cannot be made.
+  void MakeTexture(int index, DecodedFile file, const std::vector<BYTE>* source = nullptr);
   void FinishOldestDeferred();
   std::deque<DeferredImage> deferred_;
+  std::unique_ptr<WorkerPool> workers_;  // from the first deferred load to FinishDeferred
   bool reservedNow_ = false;
 
   bool ValidSlot(int index) const { return index >= 0 && index < count; }

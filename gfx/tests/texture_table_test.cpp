@@ -152,6 +152,78 @@ TEST_F(TextureTableTest, DeferredImagesGetTheirSlotsAtOnceAndTheirTexturesOnThis
   EXPECT_EQ(table_->slots[0].texture->GetLevelCount(), table_->slots[now.index].texture->GetLevelCount());
 }
 
+// A 24-bit BMP of a colour gradient (no two neighbouring texels alike), width x height.
+std::vector<std::uint8_t> GradientBmp(int width, int height) {
+  std::vector<std::uint8_t> f = SmallBmp();
+  const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  f.resize(54 + row * static_cast<std::size_t>(height));
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(2, static_cast<std::uint32_t>(f.size()));
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  put32(34, static_cast<std::uint32_t>(row * static_cast<std::size_t>(height)));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        f[54 + static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(x * 23 + y * 41 + c * 67);
+  return f;
+}
+
+// The levels packed on a worker are byte for byte those an immediate load makes, DXT-compressed or
+// kept in the image's own format.
+TEST_F(TextureTableTest, DeferredTexturesMatchImmediateOnesLevelForLevel) {
+  skv::RecordingAdapter plain = skv::RecordingAdapter::Default();
+  for (D3DFORMAT f : {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5}) plain.textureFormats.erase(f);
+  const auto bmp = GradientBmp(12, 5);
+  for (const skv::RecordingAdapter& adapter : {skv::RecordingAdapter::Default(), plain}) {
+    table_ = std::make_unique<TextureTable>();
+    InitOn(adapter);
+    const TextureRef later =
+        table_->LoadFromMemoryDeferred(bmp.data(), static_cast<UINT>(bmp.size()), "later.bmp", "T\\");
+    table_->FinishDeferred();
+    const TextureRef now = table_->LoadFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), "now.bmp", "T\\", true);
+    IDirect3DTexture8* deferred = table_->slots[later.index].texture;
+    IDirect3DTexture8* immediate = table_->slots[now.index].texture;
+    ASSERT_TRUE(deferred && immediate);
+    ASSERT_EQ(deferred->GetLevelCount(), immediate->GetLevelCount());
+    EXPECT_EQ(deferred->GetLevelCount(), 4u);  // 12 x 5 down to 1 x 1
+    for (UINT level = 0; level < deferred->GetLevelCount(); ++level) {
+      D3DSURFACE_DESC a{}, b{};
+      deferred->GetLevelDesc(level, &a);
+      immediate->GetLevelDesc(level, &b);
+      EXPECT_EQ(a.Format, table_->dxtSupported ? table_->dxtFormat : D3DFMT_R8G8B8);
+      EXPECT_EQ(a.Format, b.Format);
+      EXPECT_EQ(static_cast<skv::RecordingTexture*>(deferred)->Level(level).bytes,
+                static_cast<skv::RecordingTexture*>(immediate)->Level(level).bytes)
+          << "level " << level;
+    }
+    table_->ReleaseAll();
+  }
+}
+
+// A texture refused at its planned size still gets the reduced-size retry when its levels were
+// packed ahead.
+TEST_F(TextureTableTest, DeferredRefusalRetriesSmallerInTheFallbackFormat) {
+  InitOn(skv::RecordingAdapter::Default());
+  std::vector<skv::ResourceRequest> requests;
+  device_->failCreate = [&](const skv::ResourceRequest& r) {
+    requests.push_back(r);
+    return requests.size() == 1 ? D3DERR_OUTOFVIDEOMEMORY : D3D_OK;
+  };
+  const auto bmp = GradientBmp(8, 8);
+  const TextureRef ref = table_->LoadFromMemoryDeferred(bmp.data(), static_cast<UINT>(bmp.size()), "x.bmp", "T\\");
+  table_->FinishDeferred();
+  EXPECT_TRUE(table_->slots[ref.index].loaded);
+  EXPECT_TRUE(gWarnings.empty());
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].format, table_->dxtFormat);
+  EXPECT_EQ(requests[1].format, table_->fallbackFormat);
+  EXPECT_EQ(requests[1].width, static_cast<UINT>(std::min(256, table_->maxTextureWidth)));
+}
+
 TEST_F(TextureTableTest, FirstRefusalRetriesSmallerInTheFallbackFormat) {
   InitOn(skv::RecordingAdapter::Default());
   std::vector<skv::ResourceRequest> requests;

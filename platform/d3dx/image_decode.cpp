@@ -30,13 +30,18 @@ D3DFORMAT SourceFormat(D3DXIMAGE_FILEFORMAT file, int channels) {
   }
 }
 
+// Data stb_image may be given: within int's range and past the checks for what it mishandles.
+bool Acceptable(const void* data, UINT size) {
+  if (!data || size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max())) return false;
+  const auto* bytes = static_cast<const stbi_uc*>(data);
+  return JpegHuffmanTablesFit(bytes, size) && TgaPixelsComplete(bytes, size);
+}
+
 }  // namespace
 
 HRESULT DecodeImage(const void* data, UINT size, DecodedImage* out) {
-  if (!data || !out || size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max()))
-    return D3DXERR_INVALIDDATA;
+  if (!out || !Acceptable(data, size)) return D3DXERR_INVALIDDATA;
   const auto* bytes = static_cast<const stbi_uc*>(data);
-  if (!JpegHuffmanTablesFit(bytes, size) || !TgaPixelsComplete(bytes, size)) return D3DXERR_INVALIDDATA;
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
   if (!pixels) return D3DXERR_INVALIDDATA;
@@ -50,6 +55,18 @@ HRESULT DecodeImage(const void* data, UINT size, DecodedImage* out) {
   out->format = SourceFormat(out->fileFormat, channels);
   out->rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   stbi_image_free(pixels);
+  return D3D_OK;
+}
+
+HRESULT ReadImageInfo(const void* data, UINT size, ImageInfo* out) {
+  if (!out || !Acceptable(data, size)) return D3DXERR_INVALIDDATA;
+  const auto* bytes = static_cast<const stbi_uc*>(data);
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels) || width <= 0 || height <= 0)
+    return D3DXERR_INVALIDDATA;
+  out->width = static_cast<UINT>(width);
+  out->height = static_cast<UINT>(height);
+  out->format = SourceFormat(DetectFileFormat(bytes, size), channels);
   return D3D_OK;
 }
 

@@ -15,7 +15,19 @@ struct DecodedImage {
   std::vector<BYTE> rgba;  // width * height * 4 bytes, top row first, bytes r, g, b, a
 };
 
+// What an image file's header says, read without decoding its pixels.
+struct ImageInfo {
+  UINT width = 0;
+  UINT height = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+};
+
 // D3DXERR_INVALIDDATA for data that is not a decodable image of these types.
 HRESULT DecodeImage(const void* data, UINT size, DecodedImage* out);
+
+// The header's size and pixel format, as DecodeImage would report them; D3DXERR_INVALIDDATA for
+// data it would refuse. A header may still hide pixels that do not decode: callers compare the
+// decoded image with what was read here.
+HRESULT ReadImageInfo(const void* data, UINT size, ImageInfo* out);
 
 }  // namespace skv::d3dx

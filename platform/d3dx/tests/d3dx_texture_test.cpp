@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/com_ptr.h"
+#include "platform/d3dx/image_decode.h"
+#include "platform/d3dx/texture_levels.h"
 #include "platform/d3dx8.h"
 #include "platform/native/recording_device.h"
 #include "platform/d3dx/tests/image_fixtures.h"
@@ -435,3 +437,58 @@ TEST(D3dxFillCubeTexture, PassesTheDirectionOfEachTexelCentre) {
 }
 
 }  // namespace
+
+// The header read on the device's thread promises what the decoder then delivers: the plan for a
+// texture is made from it before the pixels are decoded elsewhere.
+TEST(D3dxImageInfo, HeaderAgreesWithTheDecodedImage) {
+  const std::vector<uint8_t> gradient = [] {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 6 * 3; ++i) rgba.insert(rgba.end(), {uint8_t(i * 12), uint8_t(255 - i * 9), 40, 200});
+    return rgba;
+  }();
+  const std::vector<uint8_t> files[] = {skv::test::MakeBmp24(6, 3, gradient), skv::test::MakeTga32(6, 3, gradient),
+                                        skv::test::MakeJpeg(6, 3, gradient),
+                                        std::vector<uint8_t>(std::begin(kProgressiveJpeg), std::end(kProgressiveJpeg))};
+  for (const std::vector<uint8_t>& file : files) {
+    skv::d3dx::ImageInfo info;
+    skv::d3dx::DecodedImage image;
+    ASSERT_EQ(skv::d3dx::ReadImageInfo(file.data(), static_cast<UINT>(file.size()), &info), D3D_OK);
+    ASSERT_EQ(skv::d3dx::DecodeImage(file.data(), static_cast<UINT>(file.size()), &image), D3D_OK);
+    EXPECT_EQ(info.width, image.width);
+    EXPECT_EQ(info.height, image.height);
+    EXPECT_EQ(info.format, image.format);
+  }
+  // What the decoder refuses, the header reader refuses too.
+  std::vector<uint8_t> badHuffman(std::begin(kProgressiveJpeg), std::end(kProgressiveJpeg));
+  size_t dht = 2;
+  while (dht + 1 < badHuffman.size() && !(badHuffman[dht] == 0xFF && badHuffman[dht + 1] == 0xC4)) ++dht;
+  ASSERT_LT(dht + 21, badHuffman.size());
+  for (size_t i = 0; i < 16; ++i) badHuffman[dht + 5 + i] = 20;
+  const std::vector<uint8_t> junk = {'B', 'M', 1, 2, 3, 4, 5, 6, 7};
+  for (const std::vector<uint8_t>* refused : {static_cast<const std::vector<uint8_t>*>(&badHuffman), &junk}) {
+    skv::d3dx::ImageInfo info;
+    EXPECT_EQ(skv::d3dx::ReadImageInfo(refused->data(), static_cast<UINT>(refused->size()), &info),
+              D3DXERR_INVALIDDATA);
+  }
+}
+
+// Levels packed ahead fill a texture only when they are the texture's sizes and format.
+TEST(D3dxTextureLevels, PackedLevelsFillOnlyATextureOfTheirPlan) {
+  DeviceOnAdapter on;
+  const skv::d3dx::TexturePlan plan{8, 4, 4, D3DFMT_DXT5};
+  skv::d3dx::PackedLevels packed;
+  ASSERT_EQ(skv::d3dx::PackTextureLevels({8, 4, Flat(8, 4, 255, 0, 0, 255)}, plan, &packed), D3D_OK);
+  ASSERT_EQ(packed.levels.size(), 4u);
+  EXPECT_EQ(packed.levels[3].width, 1u);
+  EXPECT_EQ(packed.levels[3].bytes.size(), 16u) << "a 1 x 1 level is one whole block";
+
+  ComPtr<IDirect3DTexture8> texture;
+  ASSERT_EQ(skv::d3dx::CreateTextureFromLevels(on.device.Get(), packed, 0, D3DPOOL_MANAGED, texture.Put()), D3D_OK);
+  for (UINT level = 0; level < 4; ++level) EXPECT_EQ(LevelBytes(texture.Get(), level), packed.levels[level].bytes);
+
+  ComPtr<IDirect3DTexture8> other;
+  ASSERT_EQ(on.device->CreateTexture(4, 4, 3, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, other.Put()), D3D_OK);
+  EXPECT_EQ(skv::d3dx::CopyTextureLevels(other.Get(), packed), D3DERR_INVALIDCALL);
+  ASSERT_EQ(on.device->CreateTexture(8, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, other.Put()), D3D_OK);
+  EXPECT_EQ(skv::d3dx::CopyTextureLevels(other.Get(), packed), D3DERR_INVALIDCALL);
+}
