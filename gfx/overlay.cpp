@@ -144,7 +144,9 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
   if (!pool.HasVertexBuffer(overlay.overlayQuadSlot)) return;
 
   IDirect3DTexture8* images[5] = {};
+  log.BeginPhase("loading_images");
   for (int i = 0; i < 5; ++i) images[i] = LoadResourceTexture(device, kLoadingImages[i]);
+  log.EndPhase();
   log.Log("Load Loading Texture complete.");
 
   DWORD savedBlend = 0, savedSrc = 0, savedDest = 0, savedAlphaOp = 0;
@@ -154,6 +156,7 @@ void ShowLoadingScreen(IDirect3DDevice8* device, ScreenOverlay& overlay, VertexB
   device->GetTextureStageState(0, D3DTSS_ALPHAOP, &savedAlphaOp);
 
   for (int pass = 0; pass < 2; ++pass) {  // both buffers of the swap chain show the picture
+    PhaseScope phase(log, pass == 0 ? "loading_first_draw" : "loading_second_draw");
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     device->BeginScene();
     D3DVIEWPORT8 viewport{};

@@ -34,7 +34,7 @@ class RunTiming {
   PhaseFunction PhaseMarks();
   void Report(std::FILE* out) const;
 
-  static constexpr int kMaxPhases = 16;
+  static constexpr int kMaxPhases = 24;
   static constexpr int kMaxPhaseDepth = 8;
 
  private:

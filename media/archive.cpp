@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "media/crc32.h"
 #include "media/rar_cipher.h"
@@ -43,6 +44,7 @@ struct ExtractionState {
   std::uint8_t chunk[kChunkSize];
 };
 ExtractionState gState;
+std::mutex gStateInUse;  // a worker may extract while the device's thread reads another archive
 
 std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t Le32(const std::uint8_t* p) {
@@ -213,6 +215,7 @@ int ExtractFrom(std::uint8_t** outData, std::uint32_t* outSize, const char* entr
   *outData = nullptr;
   *outSize = 0;
   if (!entryName || !archive || !archive->data) return 0;
+  const std::lock_guard<std::mutex> turn(gStateInUse);
   CopyBounded(gState.wantedName, sizeof gState.wantedName, entryName);
   CopyBounded(gState.password, sizeof gState.password, password);
 
@@ -282,6 +285,17 @@ bool ArchiveIndex::Contains(const char* entryName) const {
   std::string key;
   NormaliseArchiveName(entryName, key);
   return blocks_.count(key) != 0;
+}
+
+std::vector<std::string> ArchiveIndex::NamesInOrder() const {
+  std::vector<std::pair<std::uint32_t, std::string>> byBlock;
+  byBlock.reserve(blocks_.size());
+  for (const auto& [name, block] : blocks_) byBlock.emplace_back(block, name);
+  std::sort(byBlock.begin(), byBlock.end());
+  std::vector<std::string> names;
+  names.reserve(byBlock.size());
+  for (auto& entry : byBlock) names.push_back(std::move(entry.second));
+  return names;
 }
 
 int ArchiveIndex::Extract(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, const char* password) {

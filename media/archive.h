@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace skv {
 
@@ -29,7 +30,7 @@ void OpenMediaMemory(MediaArchive* archive, const void* data, std::uint32_t size
 // extracts it. On success returns 1, *outData is a malloc'ed buffer of exactly *outSize bytes
 // whose CRC-32 matched. On failure returns 0 with *outData null and *outSize 0, and nothing stays
 // allocated. `password` (may be null) deciphers entries enciphered with the RAR 2.0 cipher.
-// Not reentrant: one module-wide decoder state serves every call.
+// One module-wide decoder state serves every call: calls from several threads take turns.
 int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, MediaArchive* archive,
                         const char* password);
 
@@ -39,13 +40,16 @@ void NormaliseArchiveName(const char* name, std::string& out);
 
 // An archive's entries by name, read once from its block headers: an extraction goes straight to
 // its entry's block, and a name the archive does not hold is answered without walking the archive.
-// Finds exactly what ExtractArchiveEntry finds. Shares the decoder state (not reentrant).
+// Finds exactly what ExtractArchiveEntry finds. Shares the decoder state; one index serves one
+// thread at a time (it keeps the archive's read position).
 class ArchiveIndex {
  public:
   explicit ArchiveIndex(const MediaArchive& archive);
 
   std::size_t EntryCount() const { return blocks_.size(); }
   bool Contains(const char* entryName) const;
+  // Every entry's normalised name, in the archive's order (a name Extract takes).
+  std::vector<std::string> NamesInOrder() const;
   // ExtractArchiveEntry's contract.
   int Extract(std::uint8_t** outData, std::uint32_t* outSize, const char* entryName, const char* password);
 

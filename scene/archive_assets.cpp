@@ -21,20 +21,83 @@ ArchiveAssetSource::ArchiveAssetSource(const void* data, std::uint32_t size, con
   index_ = std::make_unique<ArchiveIndex>(archive_);
 }
 
+ArchiveAssetSource::~ArchiveAssetSource() { StopPrefetch(); }
+
+void ArchiveAssetSource::StartPrefetch() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (prefetching_ || prefetch_.joinable()) return;
+  prefetching_ = true;
+  prefetch_ = std::thread([this, names = index_->NamesInOrder()]() mutable { Prefetch(std::move(names)); });
+}
+
+void ArchiveAssetSource::Prefetch(std::vector<std::string> names) {
+  for (std::size_t next = 0; next < names.size();) {
+    std::string name;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopPrefetch_) break;
+      if (!wanted_.empty() && !extracted_.count(wanted_)) {
+        name = std::move(wanted_);
+        wanted_.clear();
+      } else {
+        name = names[next++];
+        if (extracted_.count(name)) continue;
+      }
+    }
+    std::uint8_t* data = nullptr;
+    std::uint32_t length = 0;
+    const bool ok = index_->Extract(&data, &length, name.c_str(), password_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (ok) {
+        ++decodes_;
+        extracted_.emplace(name, std::vector<std::uint8_t>(data, data + length));
+      }
+    }
+    std::free(data);
+    extractedOne_.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    prefetching_ = false;
+  }
+  extractedOne_.notify_all();
+}
+
+void ArchiveAssetSource::StopPrefetch() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopPrefetch_ = true;
+  }
+  if (prefetch_.joinable()) prefetch_.join();
+}
+
 bool ArchiveAssetSource::Extract(const char* entryName, void** block, std::size_t* size) {
   std::string key;
   NormaliseArchiveName(entryName, key);
+  std::unique_lock<std::mutex> lock(mutex_);
   auto kept = extracted_.find(key);
+  if (kept == extracted_.end() && prefetching_ && index_->Contains(entryName)) {
+    PhaseScope phase(reporter_, "archive_wait");
+    wanted_ = key;
+    extractedOne_.wait(lock, [&] { return !prefetching_ || extracted_.count(key) != 0; });
+    kept = extracted_.find(key);
+  }
   if (kept == extracted_.end()) {
+    // The prefetch is over (or never ran): the index is this thread's.
+    lock.unlock();
     PhaseScope phase(reporter_, "archive");
     std::uint8_t* data = nullptr;
     std::uint32_t length = 0;
     if (!index_->Extract(&data, &length, entryName, password_)) return false;
+    lock.lock();
     ++decodes_;
     kept = extracted_.emplace(key, std::vector<std::uint8_t>(data, data + length)).first;
     std::free(data);
   }
+  // The map's elements stay where they are while others are added.
   const std::vector<std::uint8_t>& bytes = kept->second;
+  lock.unlock();
   // The caller owns a malloc block of exactly the entry's bytes (one byte at least).
   void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
   if (!copy) return false;
@@ -45,6 +108,7 @@ bool ArchiveAssetSource::Extract(const char* entryName, void** block, std::size_
 }
 
 void ArchiveAssetSource::ForgetExtracted() {
+  StopPrefetch();
   extracted_.clear();
   extracted_.rehash(0);
 }

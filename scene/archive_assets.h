@@ -4,10 +4,17 @@
 // The archive is indexed once (names the archive does not hold are refused without a walk), and
 // while the scene is being set up every entry is decoded at most once: a second request is served
 // from the bytes kept from the first. ForgetExtracted drops them when the set-up is done.
+//
+// StartPrefetch decodes every entry, in the archive's order, on a thread of its own (the saver
+// starts it once the loading screen is up): Extract then waits for an entry the prefetch has not
+// reached yet rather than decoding it itself, and the prefetch takes that one next.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,19 +35,38 @@ class ArchiveAssetSource : public AssetSource {
   // Any archive in memory, with its password (may be null).
   ArchiveAssetSource(const void* data, std::uint32_t size, const char* password);
 
+  ~ArchiveAssetSource() override;
+  ArchiveAssetSource(const ArchiveAssetSource&) = delete;
+  ArchiveAssetSource& operator=(const ArchiveAssetSource&) = delete;
+
   bool Extract(const char* entryName, void** block, std::size_t* size) override;
+  void StartPrefetch();
+  // Ends the prefetch (at its next entry) and drops the kept bytes.
   void ForgetExtracted();
 
   // How many entries were decoded (not served from the kept bytes) so far.
-  int Decodes() const { return decodes_; }
+  int Decodes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return decodes_;
+  }
 
  private:
   Reporter reporter_;
   MediaArchive archive_;
   const char* password_;
   std::unique_ptr<ArchiveIndex> index_;
+  void StopPrefetch();
+  void Prefetch(std::vector<std::string> names);
+
   std::unordered_map<std::string, std::vector<std::uint8_t>> extracted_;  // by normalised name
   int decodes_ = 0;
+  // While the prefetch runs it alone uses the index; the map and the counter are shared.
+  std::mutex mutex_;
+  std::condition_variable extractedOne_;
+  std::thread prefetch_;
+  bool prefetching_ = false;
+  bool stopPrefetch_ = false;
+  std::string wanted_;  // an entry Extract waits for: the prefetch takes it next
 };
 
 }  // namespace skv

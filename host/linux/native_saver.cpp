@@ -151,8 +151,14 @@ bool NativeSaver::CreateDevice() {
     PhaseScope phase(phases, "restore_states");
     scene_.RestoreDeviceObjects(device_);
   }
-  PhaseScope phase(phases, "loading_screen");
-  ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { PresentFrame(); });
+  {
+    PhaseScope phase(phases, "loading_screen");
+    ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { PresentFrame(); });
+  }
+  // Once the loading screen is up, the archive's entries are decoded on a thread of their own
+  // while this thread goes on with the set-up.
+  archive_ = std::make_unique<ArchiveAssetSource>(LendReporter());
+  archive_->StartPrefetch();
   return true;
 }
 
@@ -169,7 +175,7 @@ void NativeSaver::StartPassCounts() {
 }
 
 void NativeSaver::LoadScene() {
-  archive_ = std::make_unique<ArchiveAssetSource>(LendReporter());
+  if (!archive_) archive_ = std::make_unique<ArchiveAssetSource>(LendReporter());
   assets_ = std::make_unique<StoppableAssets>(*archive_);
   textures_ = std::make_unique<TableTextureSource>(*assets_, gTextureTable);
   SceneServices services;

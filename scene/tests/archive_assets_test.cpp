@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "media/media_resource.h"
 #include "tools/rar2/rar_pack.h"
@@ -63,6 +65,57 @@ TEST(ArchiveAssets, EachEntryIsDecodedOnceUntilForgotten) {
   EXPECT_EQ(static_cast<std::uint8_t*>(block)[299], 7);
   std::free(block);
   EXPECT_EQ(source.Decodes(), 3);
+}
+
+// With the prefetch running, every entry is still decoded once and each caller gets its bytes,
+// whether the prefetch reached the entry first or the caller asked for it first; a name the
+// archive does not hold is refused without waiting for the prefetch.
+TEST(ArchiveAssets, PrefetchDecodesEveryEntryOnceForWhoeverAsks) {
+  std::vector<RarPackEntry> entries;
+  for (int i = 0; i < 40; ++i)
+    entries.push_back({"Texture\\t" + std::to_string(i) + ".jpg",
+                       std::vector<std::uint8_t>(static_cast<std::size_t>(1000 + i), static_cast<std::uint8_t>(i))});
+  const auto bytes = PackRarArchive(entries, RarPackOptions{});
+  for (int round = 0; round < 2; ++round) {
+    ArchiveAssetSource source(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
+    source.StartPrefetch();
+    void* block = nullptr;
+    std::size_t size = 0;
+    EXPECT_FALSE(source.Extract("Texture/none.jpg", &block, &size));
+    // Last entries first: the prefetch meets entries already asked for.
+    for (int i = 39; i >= 0; --i) {
+      const std::string name = "texture/T" + std::to_string(i) + ".JPG";
+      ASSERT_TRUE(source.Extract(name.c_str(), &block, &size)) << name;
+      ASSERT_EQ(size, static_cast<std::size_t>(1000 + i));
+      EXPECT_EQ(static_cast<std::uint8_t*>(block)[size - 1], i);
+      std::free(block);
+    }
+    EXPECT_EQ(source.Decodes(), 40);
+    if (round == 1) source.StartPrefetch();  // a second start changes nothing
+    source.ForgetExtracted();
+    ASSERT_TRUE(source.Extract("Texture/t3.jpg", &block, &size));
+    std::free(block);
+    EXPECT_EQ(source.Decodes(), 41);
+  }
+}
+
+// Forgetting (or destroying the source) while the prefetch still runs ends it.
+TEST(ArchiveAssets, PrefetchStopsWhenForgottenEarly) {
+  std::vector<RarPackEntry> entries;
+  for (int i = 0; i < 200; ++i)
+    entries.push_back({"Meshes\\m" + std::to_string(i) + ".EMD", std::vector<std::uint8_t>(20000, 1)});
+  const auto bytes = PackRarArchive(entries, RarPackOptions{});
+  ArchiveAssetSource source(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
+  source.StartPrefetch();
+  source.ForgetExtracted();
+  const int decoded = source.Decodes();
+  EXPECT_LE(decoded, 200);
+  void* block = nullptr;
+  std::size_t size = 0;
+  ASSERT_TRUE(source.Extract("Meshes/m199.EMD", &block, &size));
+  std::free(block);
+  ArchiveAssetSource destroyedEarly(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
+  destroyedEarly.StartPrefetch();
 }
 
 }  // namespace
