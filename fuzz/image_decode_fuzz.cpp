@@ -1,13 +1,13 @@
-// libFuzzer target: image files in memory through D3DXCreateTextureFromFileInMemoryEx onto the
-// recording device, so decoding, resampling, mip building and every format conversion run.
+// libFuzzer target: image files in memory through the header reader and
+// D3DXCreateTextureFromFileInMemoryEx onto the recording device, so decoding, resampling, mip
+// building and every format conversion run.
 // The first two bytes choose the requested format and size; the rest is the file.
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/d3dx/jpeg_guard.h"
+#include "platform/d3dx/image_decode.h"
 #include "platform/d3dx8.h"
 #include "platform/native/recording_device.h"
-#include <stb_image.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
@@ -17,12 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const D3DFORMAT format = kFormats[data[0] % (sizeof kFormats / sizeof kFormats[0])];
   const UINT side = data[1] & 0x40 ? (data[1] & 0x3f) : 0;  // 0 takes the image's size
 
-  // Large pictures only make runs slow; the decoder's size limits are its own. The size probe
-  // parses headers too, so it only sees data that passed the same guard as the loader.
-  int width = 0, height = 0, channels = 0;
-  if (skv::d3dx::JpegHuffmanTablesFit(data + 2, size - 2) &&
-      stbi_info_from_memory(data + 2, static_cast<int>(size - 2), &width, &height, &channels) &&
-      static_cast<long>(width) * height > 256 * 256)
+  // Large pictures only make runs slow; the decoder's size limits are its own. The header reader
+  // (which the texture table asks before a worker decodes) is fuzzed with it.
+  skv::d3dx::ImageInfo header;
+  if (SUCCEEDED(skv::d3dx::ReadImageInfo(data + 2, static_cast<UINT>(size - 2), &header)) &&
+      static_cast<unsigned long>(header.width) * header.height > 256 * 256)
     return 0;
 
   static skv::RecordingDevice* device = skv::RecordingDevice::Create();

@@ -18,6 +18,20 @@ RgbaImage HalveImage(const RgbaImage& image) {
   const UINT h = image.height > 1 ? image.height / 2 : 1;
   const UINT sx = image.width > 1 ? 2 : 1, sy = image.height > 1 ? 2 : 1;
   RgbaImage out{w, h, std::vector<BYTE>(static_cast<size_t>(w) * h * 4)};
+  if (sx == 2 && sy == 2) {
+    // The usual case, without the general loop's divisions: (sum + 2) / 4 of each 2 x 2 square.
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    for (UINT y = 0; y < h; ++y) {
+      const BYTE* top = &image.rgba[static_cast<size_t>(y) * 2 * row];
+      const BYTE* bottom = top + row;
+      BYTE* dest = &out.rgba[static_cast<size_t>(y) * w * 4];
+      for (size_t i = 0; i < static_cast<size_t>(w) * 4; ++i) {
+        const size_t a = (i / 4) * 8 + i % 4;
+        dest[i] = static_cast<BYTE>((top[a] + top[a + 4] + bottom[a] + bottom[a + 4] + 2) >> 2);
+      }
+    }
+    return out;
+  }
   for (UINT y = 0; y < h; ++y) {
     for (UINT x = 0; x < w; ++x) {
       for (UINT c = 0; c < 4; ++c) {

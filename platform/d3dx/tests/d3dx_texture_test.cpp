@@ -492,3 +492,31 @@ TEST(D3dxTextureLevels, PackedLevelsFillOnlyATextureOfTheirPlan) {
   ASSERT_EQ(on.device->CreateTexture(8, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, other.Put()), D3D_OK);
   EXPECT_EQ(skv::d3dx::CopyTextureLevels(other.Get(), packed), D3DERR_INVALIDCALL);
 }
+
+// Halving rounds each channel's average to nearest, drops an odd last row or column, and halves
+// only the side that is still longer than 1.
+TEST(D3dxMipChain, HalvingAveragesSquaresPairsAndDropsOddEdges) {
+  const struct {
+    UINT width, height;
+    std::vector<BYTE> red;  // the other channels follow: green = red + 1, blue = 255 - red, alpha 7
+    UINT outWidth, outHeight;
+    std::vector<BYTE> outRed;
+  } cases[] = {
+      {3, 3, {10, 20, 99, 31, 40, 99, 99, 99, 99}, 1, 1, {25}},  // (10 + 20 + 31 + 40 + 2) / 4
+      {4, 2, {0, 1, 2, 2, 0, 0, 250, 255}, 2, 1, {0, 127}},      // 0.25 rounds down, 127.25 too
+      {4, 1, {0, 1, 2, 5}, 2, 1, {1, 4}},                        // pairs: (0 + 1 + 1) / 2, (2 + 5 + 1) / 2
+      {1, 3, {8, 11, 99}, 1, 1, {10}},
+  };
+  for (const auto& c : cases) {
+    skv::d3dx::RgbaImage image{c.width, c.height, {}};
+    for (UINT i = 0; i < c.width * c.height; ++i)
+      image.rgba.insert(image.rgba.end(), {c.red[i], BYTE(c.red[i] + 1), BYTE(255 - c.red[i]), 7});
+    const skv::d3dx::RgbaImage half = skv::d3dx::HalveImage(image);
+    ASSERT_EQ(half.width, c.outWidth);
+    ASSERT_EQ(half.height, c.outHeight);
+    for (UINT i = 0; i < c.outWidth * c.outHeight; ++i) {
+      EXPECT_EQ(half.rgba[i * 4], c.outRed[i]) << c.width << " x " << c.height << " texel " << i;
+      EXPECT_EQ(half.rgba[i * 4 + 3], 7);
+    }
+  }
+}
