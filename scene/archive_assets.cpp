@@ -31,30 +31,35 @@ void ArchiveAssetSource::StartPrefetch() {
 }
 
 void ArchiveAssetSource::Prefetch(std::vector<std::string> names) {
-  for (std::size_t next = 0; next < names.size();) {
+  std::unordered_map<std::string, std::size_t> position;
+  for (std::size_t i = 0; i < names.size(); ++i) position.emplace(names[i], i);
+  // The set-up asks for neighbours together (a model's textures, the fire's frames): after an
+  // entry it waited for, the walk goes on from there and comes round to what it skipped.
+  std::vector<bool> taken(names.size(), false);
+  std::size_t next = 0;
+  for (std::size_t left = names.size(); left > 0; --left) {
     std::string name;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopPrefetch_) break;
-      if (!wanted_.empty() && !extracted_.count(wanted_)) {
-        name = std::move(wanted_);
-        wanted_.clear();
-      } else {
-        name = names[next++];
-        if (extracted_.count(name)) continue;
-      }
+      const auto wanted = wanted_.empty() ? position.end() : position.find(wanted_);
+      wanted_.clear();
+      if (wanted != position.end() && !taken[wanted->second]) next = wanted->second;
+      while (taken[next]) next = (next + 1) % names.size();
+      taken[next] = true;
+      name = names[next];
+      if (extracted_.count(name)) continue;
     }
     std::uint8_t* data = nullptr;
     std::uint32_t length = 0;
     const bool ok = index_->Extract(&data, &length, name.c_str(), password_);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (ok) {
-        ++decodes_;
-        extracted_.emplace(name, std::vector<std::uint8_t>(data, data + length));
-      }
-    }
+    std::vector<std::uint8_t> bytes(data, data + (ok ? length : 0));  // copied before the lock is taken
     std::free(data);
+    if (ok) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++decodes_;
+      extracted_.emplace(std::move(name), std::move(bytes));
+    }
     extractedOne_.notify_all();
   }
   {

@@ -5,9 +5,9 @@
 // while the scene is being set up every entry is decoded at most once: a second request is served
 // from the bytes kept from the first. ForgetExtracted drops them when the set-up is done.
 //
-// StartPrefetch decodes every entry, in the archive's order, on a thread of its own (the saver
-// starts it once the loading screen is up): Extract then waits for an entry the prefetch has not
-// reached yet rather than decoding it itself, and the prefetch takes that one next.
+// StartPrefetch decodes every entry on a thread of its own (the saver starts it as the scene's
+// set-up begins): Extract then waits for an entry the prefetch has not reached yet rather than
+// decoding it itself, and the prefetch goes on from that entry in the archive's order.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -66,7 +66,7 @@ class ArchiveAssetSource : public AssetSource {
   std::thread prefetch_;
   bool prefetching_ = false;
   bool stopPrefetch_ = false;
-  std::string wanted_;  // an entry Extract waits for: the prefetch takes it next
+  std::string wanted_;  // an entry Extract waits for: the prefetch goes on from there
 };
 
 }  // namespace skv

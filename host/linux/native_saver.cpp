@@ -151,14 +151,8 @@ bool NativeSaver::CreateDevice() {
     PhaseScope phase(phases, "restore_states");
     scene_.RestoreDeviceObjects(device_);
   }
-  {
-    PhaseScope phase(phases, "loading_screen");
-    ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { PresentFrame(); });
-  }
-  // Once the loading screen is up, the archive's entries are decoded on a thread of their own
-  // while this thread goes on with the set-up.
-  archive_ = std::make_unique<ArchiveAssetSource>(LendReporter());
-  archive_->StartPrefetch();
+  PhaseScope phase(phases, "loading_screen");
+  ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { PresentFrame(); });
   return true;
 }
 
@@ -175,7 +169,9 @@ void NativeSaver::StartPassCounts() {
 }
 
 void NativeSaver::LoadScene() {
-  if (!archive_) archive_ = std::make_unique<ArchiveAssetSource>(LendReporter());
+  archive_ = std::make_unique<ArchiveAssetSource>(LendReporter());
+  // The archive's entries are decoded on a thread of their own while this thread sets up.
+  archive_->StartPrefetch();
   assets_ = std::make_unique<StoppableAssets>(*archive_);
   textures_ = std::make_unique<TableTextureSource>(*assets_, gTextureTable);
   SceneServices services;

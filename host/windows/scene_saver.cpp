@@ -94,16 +94,12 @@ HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) {
   return S_OK;
 }
 
-void SceneSaver::ShowLoadingScreen(IDirect3DDevice8* d) {
-  SaverFramework::ShowLoadingScreen(d);
-  // Once the loading screen is up, the archive's entries are decoded on a thread of their own
-  // while this thread goes on with the set-up.
-  assets_ = std::make_unique<ArchiveAssetSource>(LendReporter(mainWindow));
-  assets_->StartPrefetch();
-}
+void SceneSaver::ShowLoadingScreen(IDirect3DDevice8* d) { SaverFramework::ShowLoadingScreen(d); }
 
 HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
-  if (!assets_) assets_ = std::make_unique<ArchiveAssetSource>(LendReporter(mainWindow));
+  assets_ = std::make_unique<ArchiveAssetSource>(LendReporter(mainWindow));
+  // The archive's entries are decoded on a thread of their own while this thread sets up.
+  assets_->StartPrefetch();
   textures_ = std::make_unique<TableTextureSource>(*assets_, gTextureTable);
   SceneServices services;
   services.assets = assets_.get();
