@@ -85,8 +85,6 @@ constexpr RoadCorner kRoad[kRoadQuadVertices] = {
     {0, -200, 1 - kFadeWidth, 1, false},
 };
 
-constexpr float kRoadY = 34.0f;
-
 }  // namespace
 
 void BuildSkyBoxVertices(SceneVertex (&out)[kSkyBoxVertices]) {

@@ -26,6 +26,11 @@ inline constexpr int kLightShaftStrips = 5;
 inline constexpr int kLightShaftRuns[kLightShaftStrips + 1] = {0, 13, 16, 19, 22, 24};
 inline constexpr int kLightShaftVertices = kLightShaftStrips * 6;
 inline constexpr int kRoadQuadVertices = 12;
+// The bridge road under the army's shadow, at y = kRoadY; the quads' texture coordinates run u 0..1
+// along x and v 0..1 from kRoadMaxZ to kRoadMinZ.
+inline constexpr float kRoadY = 34.0f;
+inline constexpr float kRoadMinX = -530.0f, kRoadMaxX = 140.0f;
+inline constexpr float kRoadMinZ = -200.0f, kRoadMaxZ = -107.0f;
 
 // Five faces of two triangles: +z (back texture), -z (front), -x (left), +x (right) from the cut
 // up, and the top (up). The textures lie on the faces as on the whole box's.

@@ -144,7 +144,8 @@ TEST_F(ShippedContentScene, EveryLineOfSightBelowTheSkyCutMeetsTheScenery) {
     ASSERT_FALSE(scene->map.placements[i].hidden && scene->map.placements[i].followsTrack) << "placement " << i;
 
   std::vector<View> views;
-  for (const CameraPreset& p : scene->presets) views.push_back({p.position, p.position + ViewDirection(p.yaw, p.pitch)});
+  for (const CameraPreset& p : scene->presets)
+    views.push_back({p.position, p.position + ViewDirection(p.yaw, p.pitch)});
   AddTrackViews(scene->tracks, views);
   AddCloseUpViews(*scene, views);
 
