@@ -6,6 +6,8 @@
 // road up to a texel either side of its centre, and the texels at each end of the mask also reach
 // the other end.
 #pragma once
+#include <limits>
+
 #include "platform/d3dx8math.h"
 
 namespace skv {
@@ -15,9 +17,9 @@ struct EmdMesh;
 inline constexpr int kShadowMaskWidth = 1024;
 inline constexpr float kShadowMaskTexel = 1.0f / kShadowMaskWidth;
 
-// A stretch of the road in u; empty while low > high.
+// A stretch of the road in u; empty while low > high (as it starts, so that any u widens it).
 struct RoadSpan {
-  float low = 1.0f, high = 0.0f;
+  float low = std::numeric_limits<float>::infinity(), high = -std::numeric_limits<float>::infinity();
   bool Empty() const { return low > high; }
   void Include(float u);
   void Include(const RoadSpan& other);
