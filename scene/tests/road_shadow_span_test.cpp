@@ -61,8 +61,8 @@ TEST(RoadShadowSpan, ShadowsReachTheSeenRoadThroughTheFilter) {
 }
 
 // The shadow camera looks down from 600 above the road (601 as its projection counts): a point
-// 300 above the road falls about twice as far from the camera's foot (x = -195) as its own foot. Skinned objects are placed by the
-// box of their pose; what lies off the mask is left out.
+// 300 above the road falls about twice as far from the camera's foot (x = -195) as its own foot. Skinned objects are
+// placed by the box of their pose; what lies off the mask is left out.
 TEST(RoadShadowSpan, SilhouettesFallWhereTheShadowCameraSeesThem) {
   D3DXMATRIX shadow;
   const D3DXMATRIX view = ShadowCameraView(), projection = ShadowCameraProjection();
@@ -77,7 +77,7 @@ TEST(RoadShadowSpan, SilhouettesFallWhereTheShadowCameraSeesThem) {
 
   RoadSpan span;
   IncludeSilhouette(span, model, shadow);
-  EXPECT_NEAR(span.low, RoadU(-195.0f + 5.0f), 5e-4f);  // the near side's foot
+  EXPECT_NEAR(span.low, RoadU(-195.0f + 5.0f), 5e-4f);           // the near side's foot
   EXPECT_NEAR(span.high, RoadU(-195.0f + 2.0f * 25.0f), 5e-4f);  // the far side's top
 
   object.posed = true;
