@@ -443,14 +443,17 @@ bool Scene::RenderShadowMask(IDirect3DDevice8* d, const RoadSpan& visible) {
   }
 
   // Fade the mask out towards the far end of the road: mask * quad alpha + quad * (1 - alpha).
-  // Where the quad is opaque (x up to 0) that leaves the mask as it is: only its fading part is drawn.
+  // Where the quad is opaque (x up to 0) that leaves the mask as it is: only its fading part is
+  // drawn, and only when the view sees road that reads it.
   Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
   d->SetTexture(0, nullptr);
   services.pool->SetStream(0, maskEdgeSlot);
-  d->DrawPrimitive(D3DPT_TRIANGLELIST, kRoadQuadFadeFirstVertex, kRoadQuadFadeTriangles);
+  const RoadSpan fading{-kRoadMinX / (kRoadMaxX - kRoadMinX), 1.0f};
+  if (ShadowReaches(fading, visible))
+    d->DrawPrimitive(D3DPT_TRIANGLELIST, kRoadQuadFadeFirstVertex, kRoadQuadFadeTriangles);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
   // Setting a target resets the viewport to the whole target; the capture draws into a part of its own.

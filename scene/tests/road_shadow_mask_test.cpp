@@ -1,6 +1,7 @@
 // The shadow mask over the shipped army, on the recording device: from views that see parts of the
 // road, the mask holds the silhouette of every troop model whose shadow can darken a seen part of
-// it, and of none far from what the view sees. Where a silhouette falls is read from the skinned
+// it, and of none far from what the view sees, and its fading end when the view sees road that
+// reads it. Where a silhouette falls is read from the skinned
 // vertices the device was handed, seen through the shadow camera; what the view sees of the road,
 // from road points tested against the view's clip volume.
 #include <gtest/gtest.h>
@@ -53,7 +54,9 @@ class RoadShadowMask : public ShippedContentScene {
     RenderFrame();
     IDirect3DSurface8* mask = textures->SurfaceOf(scene->shadowTarget.index);
     std::vector<Silhouette> found;
+    fadeEdgeDrawn = false;
     for (const DrawCall& d : device->Draws()) {
+      if (d.state.renderTarget == mask && d.kind == DrawCall::Kind::Primitive) fadeEdgeDrawn = true;
       if (d.state.renderTarget != mask || d.state.vertexShader != kMeshVertexFvf) continue;
       Silhouette s{d.state.streams[0].buffer, d.state.Transform(D3DTS_WORLD), 2.0f, -1.0f};
       const D3DXMATRIX toMask =
@@ -72,6 +75,8 @@ class RoadShadowMask : public ShippedContentScene {
     }
     return found;
   }
+
+  bool fadeEdgeDrawn = false;  // the mask's fading end, by the last SilhouettesSeenFrom
 
   // The mask's u of every road point the current view sees, every half unit along the road.
   std::vector<float> SeenRoad() const {
@@ -120,6 +125,10 @@ TEST_F(RoadShadowMask, HoldsTheTroopsWhoseShadowsTheViewSeesAndNoneFarFromIt) {
     ASSERT_FALSE(seen.empty()) << x;
     for (const Silhouette& s : all) {
       bool isDrawn = false;
+      // The mask fades out from x = 0: drawn when the view sees the fading road, or the road's start,
+      // which the filter wraps round to it.
+      const float fadeStart = -kRoadMinX / (kRoadMaxX - kRoadMinX);
+      EXPECT_EQ(fadeEdgeDrawn, AnyWithinWrapping(seen, fadeStart - t, 1.0f + t)) << "view over x = " << x;
       for (const Silhouette& d : drawn) isDrawn |= SameModel(s, d);
       if (AnyWithinWrapping(seen, std::max(s.low, 0.0f) - t, std::min(s.high, 1.0f) + t)) {
         EXPECT_TRUE(isDrawn) << "view over x = " << x << ": a shadow over u " << s.low << ".." << s.high
@@ -127,6 +136,10 @@ TEST_F(RoadShadowMask, HoldsTheTroopsWhoseShadowsTheViewSeesAndNoneFarFromIt) {
       }
       leftOut += isDrawn ? 0 : 1;
     }
+    // The mask fades out from x = 0: drawn when the view sees the fading road, or the road's start,
+    // which the filter wraps round to it.
+    const float fadeStart = -kRoadMinX / (kRoadMaxX - kRoadMinX);
+    EXPECT_EQ(fadeEdgeDrawn, AnyWithinWrapping(seen, fadeStart - t, 1.0f + t)) << "view over x = " << x;
     for (const Silhouette& d : drawn)
       EXPECT_TRUE(AnyWithinWrapping(seen, std::max(d.low, 0.0f) - far, std::min(d.high, 1.0f) + far))
           << "view over x = " << x << ": a silhouette over u " << d.low << ".." << d.high << " far from the view";
