@@ -34,6 +34,7 @@ GlDevice::~GlDevice() {
   ReleaseSwapChain();
   programs_.Clear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);  // GL's own, for the context's next user
   glDeleteFramebuffers(1, &drawFbo_);
   glDeleteFramebuffers(1, &readFbo_);
   glDeleteBuffers(1, &upVertexBuffer_);
