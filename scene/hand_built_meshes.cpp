@@ -13,7 +13,8 @@ struct SkyCorner {
   float x, y, z, u, v;
 };
 
-constexpr SkyCorner kSky[kSkyBoxVertices] = {
+// The whole box, six faces; the bottom (face 5) is not built.
+constexpr SkyCorner kSky[36] = {
     // 0: +z
     {-1000, -750, 1000, H, H},
     {-1000, 750, 1000, H, L},
@@ -60,6 +61,9 @@ constexpr SkyCorner kSky[kSkyBoxVertices] = {
 
 const D3DXVECTOR3 kSkyNormals[6] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, -1, 0}};
 
+constexpr float kSkyHalfHeight = 750.0f;
+constexpr float kSkyHalfWidth = 1000.0f;
+
 struct RoadCorner {
   float x, z, u, v;
   bool faded;
@@ -81,13 +85,19 @@ constexpr RoadCorner kRoad[kRoadQuadVertices] = {
     {0, -200, 1 - kFadeWidth, 1, false},
 };
 
-constexpr float kRoadY = 34.0f;
-
 }  // namespace
 
 void BuildSkyBoxVertices(SceneVertex (&out)[kSkyBoxVertices]) {
+  // Over a side, a direction at the lowest elevation meets the face lowest in the face's middle,
+  // 1000 units away: everything from there up is kept. v runs from L at the top to H at the bottom.
+  const float cutY = kSkyHalfWidth * std::tan(kSkyLowestElevation * 0.017453292f);
+  const float cutV = L + (H - L) * (kSkyHalfHeight - cutY) / (2.0f * kSkyHalfHeight);
   for (int i = 0; i < kSkyBoxVertices; ++i) {
-    const SkyCorner& c = kSky[i];
+    SkyCorner c = kSky[i];
+    if (i < 24 && c.y == -kSkyHalfHeight) {
+      c.y = cutY;
+      c.v = cutV;
+    }
     out[i] = MakeSceneVertex(D3DXVECTOR3(c.x, c.y, c.z), kSkyNormals[i / 6], c.u, c.v, 0xFFFFFFFF);
   }
 }

@@ -6,7 +6,15 @@
 
 namespace skv {
 
-inline constexpr int kSkyBoxVertices = 36;
+// The sky shows only above the canyon's skyline: from every place the camera goes, walls,
+// plateaus and backdrop hide it below about 17 degrees of elevation (the shipped-content test
+// measures this and proves the cut). The box keeps the directions from kSkyLowestElevation up, so
+// that the rasteriser does not cover the screen with sky the world hides: its sides end at
+// y = 1000 tan(kSkyLowestElevation), and the bottom face, which only directions 28 degrees or more
+// below the horizon reach, is left out.
+inline constexpr float kSkyLowestElevation = 10.0f;  // degrees
+inline constexpr int kSkyBoxFaces = 5;
+inline constexpr int kSkyBoxVertices = 6 * kSkyBoxFaces;
 // The glow in the gateway is designed as a stack of 25 vertical planes 3 units apart, x = -575 + 3i,
 // each more transparent than the one behind it: alpha trunc(255 - 255 (i + 1) / 25), the front
 // one clear. Seen through, the back dozen together are opaque and only the rim, where the nearer
@@ -18,9 +26,14 @@ inline constexpr int kLightShaftStrips = 5;
 inline constexpr int kLightShaftRuns[kLightShaftStrips + 1] = {0, 13, 16, 19, 22, 24};
 inline constexpr int kLightShaftVertices = kLightShaftStrips * 6;
 inline constexpr int kRoadQuadVertices = 12;
+// The bridge road under the army's shadow, at y = kRoadY; the quads' texture coordinates run u 0..1
+// along x and v 0..1 from kRoadMaxZ to kRoadMinZ.
+inline constexpr float kRoadY = 34.0f;
+inline constexpr float kRoadMinX = -530.0f, kRoadMaxX = 140.0f;
+inline constexpr float kRoadMinZ = -200.0f, kRoadMaxZ = -107.0f;
 
-// Six faces of two triangles: +z (back texture), -z (front), -x (left), +x (right), top (up),
-// bottom (down).
+// Five faces of two triangles: +z (back texture), -z (front), -x (left), +x (right) from the cut
+// up, and the top (up). The textures lie on the faces as on the whole box's.
 void BuildSkyBoxVertices(SceneVertex (&out)[kSkyBoxVertices]);
 
 // The glow's alpha (0-255) of plane i of the designed stack.

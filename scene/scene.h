@@ -22,6 +22,7 @@
 #include "scene/particle_draw.h"
 #include "scene/logic/random.h"
 #include "scene/render_passes.h"
+#include "scene/road_shadow_span.h"
 #include "scene/scene_shaders.h"
 #include "scene/logic/shot_sequence.h"
 #include "scene/sky_box.h"
@@ -83,9 +84,10 @@ struct Scene {
   // Draws the world into the cross-fade's capture texture in a scene of its own; false, with nothing
   // drawn, when the pass is skipped or its target is missing or refused.
   bool CaptureFrame(IDirect3DDevice8* device);
-  // Draws the troops' silhouettes into the shadow target; false, with nothing drawn, when the
+  // Draws into the shadow target the silhouettes of the troops whose shadow can darken the road
+  // within `visible` (elsewhere the mask is never read); false, with nothing drawn, when the
   // target is missing or refused.
-  bool RenderShadowMask(IDirect3DDevice8* device);
+  bool RenderShadowMask(IDirect3DDevice8* device, const RoadSpan& visible);
 
   // The bump path: supported by the device, asked for by the user, and its shaders built.
   bool BumpPath() const { return bumpSupported && useAdvLight && !bumpPathFailed; }
@@ -162,6 +164,9 @@ struct Scene {
   // placed model to `draw` (the colour passes and the shadow mask's silhouettes).
   template <class Draw>
   void ForEachPlacedTroopModel(Draw&& draw);
+  // The same for one active troop.
+  template <class Draw>
+  void ForEachPlacedModelOf(const Troop& troop, Draw&& draw);
   void AmbientPass(IDirect3DDevice8* device, EmdMesh& model, const D3DXMATRIX& world);
   void BumpPasses(IDirect3DDevice8* device, EmdMesh& model, int firstLight, int lastLight);
 };

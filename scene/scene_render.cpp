@@ -191,22 +191,27 @@ template <class Draw>
 void Scene::ForEachPlacedTroopModel(Draw&& draw) {
   for (const Troop& t : army.slots) {
     if (!t.active || t.kind < 0 || t.kind >= kTroopKindCount) continue;
-    EmdMesh& body = kindModels[t.kind];
-    PlaceTroop(body, t);
-    draw(body);
-    const bool armed = t.kind < kOrcKindCount;
-    if (armed && t.shield >= 0 && t.shield < kShieldKinds) {
-      PlaceShield(shieldModels[t.shield], body, roster.kinds[t.kind], t.shield);
-      draw(shieldModels[t.shield]);
-    }
-    if (armed && t.weapon >= 0 && t.weapon < kWeaponKinds) {
-      PlaceWeapon(weaponModels[t.weapon], body, roster.kinds[t.kind], t.weapon);
-      draw(weaponModels[t.weapon]);
-    }
-    for (int i = 0; i < t.wheelCount && i < kMaxWheels; ++i) {
-      PlaceWheel(wheelModel, t, i);
-      draw(wheelModel);
-    }
+    ForEachPlacedModelOf(t, draw);
+  }
+}
+
+template <class Draw>
+void Scene::ForEachPlacedModelOf(const Troop& t, Draw&& draw) {
+  EmdMesh& body = kindModels[t.kind];
+  PlaceTroop(body, t);
+  draw(body);
+  const bool armed = t.kind < kOrcKindCount;
+  if (armed && t.shield >= 0 && t.shield < kShieldKinds) {
+    PlaceShield(shieldModels[t.shield], body, roster.kinds[t.kind], t.shield);
+    draw(shieldModels[t.shield]);
+  }
+  if (armed && t.weapon >= 0 && t.weapon < kWeaponKinds) {
+    PlaceWeapon(weaponModels[t.weapon], body, roster.kinds[t.kind], t.weapon);
+    draw(weaponModels[t.weapon]);
+  }
+  for (int i = 0; i < t.wheelCount && i < kMaxWheels; ++i) {
+    PlaceWheel(wheelModel, t, i);
+    draw(wheelModel);
   }
 }
 
@@ -324,9 +329,12 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
     passes.End(RenderPass::Sky);
   }
 
-  // 8. The army's shadow on the road, when its mask could be drawn.
+  // 8. The army's shadow on the road, when its mask could be drawn, and only when the view sees
+  // some of the road: the mask is read nowhere else.
   if (passes.Begin(RenderPass::Shadow)) {
-    if (RenderShadowMask(d)) DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
+    const RoadSpan visible = VisibleRoadSpan(frustum);
+    if (!visible.Empty() && RenderShadowMask(d, visible))
+      DrawRoadShadow(d, pool, roadShadowSlot, textures, shadowTarget);
     passes.End(RenderPass::Shadow);
   }
 
@@ -378,7 +386,7 @@ void Scene::DrawSkyBehindTheWorld(IDirect3DDevice8* d) {
   d->SetViewport(&viewport);
 }
 
-bool Scene::RenderShadowMask(IDirect3DDevice8* d) {
+bool Scene::RenderShadowMask(IDirect3DDevice8* d, const RoadSpan& visible) {
   // Without its own target the pass would clear the frame and draw silhouettes over it: skip it.
   SceneTextureSource& textures = *services.textures;
   IDirect3DSurface8* target = textures.Surface(shadowTarget);
@@ -420,17 +428,32 @@ bool Scene::RenderShadowMask(IDirect3DDevice8* d) {
     model.Draw(d, frustum);
     model.secondTextureOn = true;
   };
-  ForEachPlacedTroopModel(silhouette);
+  D3DXMATRIX shadowViewProjection;
+  D3DXMatrixMultiply(&shadowViewProjection, &shadowView, &shadowProjection);
+  for (const Troop& t : army.slots) {
+    if (!t.active || t.kind < 0 || t.kind >= kTroopKindCount) continue;
+    // Where the troop's silhouettes fall, posed as they will be drawn (Draw would pose them too).
+    RoadSpan lands;
+    ForEachPlacedModelOf(t, [&](EmdMesh& model) {
+      if (model.poseDirty) model.SkinMesh();
+      IncludeSilhouette(lands, model, shadowViewProjection);
+    });
+    if (!ShadowReaches(lands, visible)) continue;
+    ForEachPlacedModelOf(t, silhouette);
+  }
 
   // Fade the mask out towards the far end of the road: mask * quad alpha + quad * (1 - alpha).
-  // Where the quad is opaque (x up to 0) that leaves the mask as it is: only its fading part is drawn.
+  // Where the quad is opaque (x up to 0) that leaves the mask as it is: only its fading part is
+  // drawn, and only when the view sees road that reads it.
   Modulate(d, 0, D3DTOP_MODULATE, D3DTA_DIFFUSE);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCALPHA);
   d->SetTexture(0, nullptr);
   services.pool->SetStream(0, maskEdgeSlot);
-  d->DrawPrimitive(D3DPT_TRIANGLELIST, kRoadQuadFadeFirstVertex, kRoadQuadFadeTriangles);
+  const RoadSpan fading{-kRoadMinX / (kRoadMaxX - kRoadMinX), 1.0f};
+  if (ShadowReaches(fading, visible))
+    d->DrawPrimitive(D3DPT_TRIANGLELIST, kRoadQuadFadeFirstVertex, kRoadQuadFadeTriangles);
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
   // Setting a target resets the viewport to the whole target; the capture draws into a part of its own.

@@ -70,8 +70,9 @@ void DrawSkyBox(const SkyBox& sky, IDirect3DDevice8* device, int set, VertexBuff
   device->SetTransform(D3DTS_VIEW, &centred);
   pool.SetStream(0, sky.slot);
   const SkyFaces& f = sky.sets[set];
-  const TextureRef* faces[6] = {&f.back, &f.front, &f.left, &f.right, &f.up, &f.down};
-  for (int face = 0; face < 6; ++face) {
+  // The bottom face never shows (see kSkyLowestElevation): the box is built without it.
+  const TextureRef* faces[kSkyBoxFaces] = {&f.back, &f.front, &f.left, &f.right, &f.up};
+  for (int face = 0; face < kSkyBoxFaces; ++face) {
     textures.SetTexture(0, *faces[face]);
     device->DrawPrimitive(D3DPT_TRIANGLELIST, 6 * face, 2);
   }

@@ -1,4 +1,5 @@
-// The sky: a box of six textured faces around the eye, drawn first with depth testing off.
+// The sky: a box of textured faces around the eye, drawn behind the world (scene_render.cpp), cut
+// below the canyon's skyline (hand_built_meshes.h).
 #pragma once
 #include "gfx/texture_ref.h"
 #include "platform/d3d8.h"
@@ -20,7 +21,7 @@ struct SkyBox {
   SkyFaces sets[kMaxSkySets];
   const char* names[kMaxSkySets][6] = {};  // archive entries: down, up, back, left, right, front
   int setCount = 0;
-  int slot = -1;  // vertex-buffer pool slot, 36 scene vertices
+  int slot = -1;  // vertex-buffer pool slot, kSkyBoxVertices scene vertices
 };
 
 void BuildSkyBox(SkyBox& sky, VertexBufferPool& pool);
@@ -31,7 +32,8 @@ bool AddSkySet(SkyBox& sky, const char* down, const char* up, const char* back, 
 
 void LoadSkyTextures(SkyBox& sky, AssetSource& assets, SceneTextureSource& textures);
 
-// Draws set `set` centred on the eye; a set outside the loaded ones draws nothing.
+// Draws set `set` centred on the eye (its bottom face left out); a set outside the loaded ones
+// draws nothing.
 void DrawSkyBox(const SkyBox& sky, IDirect3DDevice8* device, int set, VertexBufferPool& pool,
                 SceneTextureSource& textures);
 

@@ -87,8 +87,12 @@ struct EmdObject {
   std::vector<EmdCorner> corners;
   std::vector<EmdFaceGroup> faceGroups;
   std::int32_t vertexCount = 0;
-  int vertexBuffer = -1;  // pool slot, -1 = none
-  D3DXVECTOR3 boxMax{}, boxMin{};
+  int vertexBuffer = -1;           // pool slot, -1 = none
+  D3DXVECTOR3 boxMax{}, boxMin{};  // of the bind pose
+  // The box of the vertices as SkinObject last wrote them, where a limb may swing outside the bind
+  // pose's box; posed is false until then.
+  D3DXVECTOR3 poseMax{}, poseMin{};
+  bool posed = false;
 };
 
 // A material as the file names it: the colour map and the second map by file name in the archive's
@@ -167,8 +171,9 @@ HRESULT ParseEmd(const void* data, std::size_t size, EmdModel& model, EmdParseEr
 // Writes the bind-pose vertices of an object (vertexCount entries).
 void WriteBindVertices(const EmdObject& object, MeshVertex* out);
 
-// Skins one object into out (its vertexCount vertices), reading bone matrices from bones.
-// Positions without influences and zero results keep what out already holds.
+// Skins one object into out (its vertexCount vertices), reading bone matrices from bones, and
+// records the box of the result (poseMin, poseMax). Positions without influences and zero
+// results keep what out already holds.
 void SkinObject(EmdObject& object, const EmdBone* bones, MeshVertex* out);
 
 }  // namespace skv

@@ -38,10 +38,24 @@ namespace {
 
 inline bool NonZero(const D3DXVECTOR3& v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
 
+void IncludeInPose(EmdObject& object, const D3DXVECTOR3& p, bool first) {
+  if (first) {
+    object.poseMin = object.poseMax = p;
+    return;
+  }
+  object.poseMin.x = p.x < object.poseMin.x ? p.x : object.poseMin.x;
+  object.poseMin.y = p.y < object.poseMin.y ? p.y : object.poseMin.y;
+  object.poseMin.z = p.z < object.poseMin.z ? p.z : object.poseMin.z;
+  object.poseMax.x = p.x > object.poseMax.x ? p.x : object.poseMax.x;
+  object.poseMax.y = p.y > object.poseMax.y ? p.y : object.poseMax.y;
+  object.poseMax.z = p.z > object.poseMax.z ? p.z : object.poseMax.z;
+}
+
 }  // namespace
 
 void SkinObject(EmdObject& object, const EmdBone* bones, MeshVertex* out) {
   std::size_t k = 0;
+  bool first = true;
   const EmdInfluence* influences = object.influences.data();
   for (const EmdPosition& pos : object.positions) {
     // Weighted sum of the offsets, each transformed as a point by its bone.
@@ -76,12 +90,15 @@ void SkinObject(EmdObject& object, const EmdBone* bones, MeshVertex* out) {
       const EmdNormal& normal = object.normals[pos.firstNormal + static_cast<std::uint32_t>(corner.normal)];
       MeshVertex& v = out[k];
       if (movePosition) v.position = p;
+      IncludeInPose(object, v.position, first);
+      first = false;
       if (NonZero(normal.skinnedNormal)) {
         v.normal = normal.skinnedNormal;
         v.tangent = normal.skinnedTangent;
       }
     }
   }
+  object.posed = !first;
 }
 
 }  // namespace skv

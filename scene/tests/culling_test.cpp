@@ -74,10 +74,11 @@ INSTANTIATE_TEST_SUITE_P(SceneCamera, CullingTest,
                                            CullCase{"beam_across_the_view", {0, 6, 150}, 20, 90, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A camera at the first fire looking away from the road: the road's troops are behind it, so the
-// frame draws none of them, yet the shadow mask, culled against the shadow camera above the road,
-// has their silhouettes. Afterwards the planes are the frame's again: the fire in front of the
-// camera (outside the shadow camera's view) is still drawn, the one behind it is not.
+// A camera at the first fire looking away from the road sees neither the road nor its troops:
+// the frame draws none of them, and the shadow pass, whose mask only the road reads, draws none
+// either, while the fire in front of the camera is drawn and the one behind it is not. Turned to
+// the road, the pass draws the silhouettes, culled against the shadow camera above the road, and
+// afterwards the planes are the frame's again.
 TEST_F(SceneTest, ShadowPassCullsWithItsOwnCameraAndRestoresTheFramePlanes) {
   Init();
   OpenGates();
@@ -86,30 +87,45 @@ TEST_F(SceneTest, ShadowPassCullsWithItsOwnCameraAndRestoresTheFramePlanes) {
   ASSERT_GT(ActiveTroopCount(scene->army), 0);
 
   const D3DXVECTOR3 fire(-339.75f, 246.7f, -415.5f);
+  IDirect3DSurface8* mask = textures->SurfaceOf(scene->shadowTarget.index);
+  IDirect3DBaseTexture8* fireFrame = textures->Texture(scene->fireFrames[scene->fire.frame].index);
+  struct Counts {
+    int silhouettes = 0, roadDraws = 0, fireDraws = 0;
+  };
+  auto count = [&] {
+    Counts c;
+    for (const DrawCall& d : device->Draws()) {
+      if (d.kind != DrawCall::Kind::IndexedPrimitive) continue;
+      const D3DMATRIX world = d.state.Transform(D3DTS_WORLD);
+      if (d.state.renderTarget != nullptr && d.state.renderTarget == mask) {
+        ++c.silhouettes;
+      } else if (world._43 > -200.0f && world._43 < -107.0f) {
+        ++c.roadDraws;
+      } else if (d.state.textures[0] == fireFrame) {
+        ++c.fireDraws;
+        EXPECT_EQ(world._43, fire.z);
+      }
+    }
+    return c;
+  };
+
   scene->camEye = D3DXVECTOR3(fire.x, fire.y, -215.0f);
   scene->SetView(device.Get(), fire);
+  device->ClearRecord();
+  RenderFrame();
+  const Counts away = count();
+  EXPECT_EQ(away.silhouettes, 0);
+  EXPECT_EQ(away.roadDraws, 0);
+  EXPECT_EQ(away.fireDraws, 1);
+
+  scene->camEye = D3DXVECTOR3(fire.x, fire.y, fire.z - 10.0f);
+  scene->SetView(device.Get(), D3DXVECTOR3(-200.0f, 34.0f, -153.5f));
   const D3DMATRIX view = device->State().Transform(D3DTS_VIEW);
   device->ClearRecord();
   RenderFrame();
-
-  IDirect3DSurface8* mask = textures->SurfaceOf(scene->shadowTarget.index);
-  IDirect3DBaseTexture8* fireFrame = textures->Texture(scene->fireFrames[scene->fire.frame].index);
-  int silhouettes = 0, roadDraws = 0, fireDraws = 0;
-  for (const DrawCall& d : device->Draws()) {
-    if (d.kind != DrawCall::Kind::IndexedPrimitive) continue;
-    const D3DMATRIX world = d.state.Transform(D3DTS_WORLD);
-    if (d.state.renderTarget != nullptr && d.state.renderTarget == mask) {
-      ++silhouettes;
-    } else if (world._43 > -200.0f && world._43 < -107.0f) {
-      ++roadDraws;
-    } else if (d.state.textures[0] == fireFrame) {
-      ++fireDraws;
-      EXPECT_EQ(world._43, fire.z);
-    }
-  }
-  EXPECT_GT(silhouettes, 0);
-  EXPECT_EQ(roadDraws, 0);
-  EXPECT_EQ(fireDraws, 1);
+  const Counts towards = count();
+  EXPECT_GT(towards.silhouettes, 0);
+  EXPECT_GT(towards.roadDraws, 0);
 
   D3DXMATRIX v;
   std::memcpy(v.m, view.m, sizeof v.m);

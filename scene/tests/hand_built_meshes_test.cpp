@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace skv {
 
 namespace {
 
-TEST(HandBuiltMeshes, SkyBoxFacesAndBorders) {
+// Five faces of the box around the eye, the sides cut at the lowest elevation the sky shows at:
+// each face keeps its plane and lays its texture as the whole face did, v running from the top
+// border (0.0025) at y = 750 to the bottom border (0.9975) at y = -750.
+TEST(HandBuiltMeshes, SkyBoxFacesCutBelowTheSkyline) {
   SceneVertex v[kSkyBoxVertices];
   BuildSkyBoxVertices(v);
-  const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, -1, 0}};
+  const float normals[kSkyBoxFaces][3] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, -1, 0}};
   // The coordinate each face lies on.
-  const float plane[6] = {1000, -1000, -1000, 1000, 750, -750};
+  const float plane[kSkyBoxFaces] = {1000, -1000, -1000, 1000, 750};
+  const float cutY = 1000.0f * std::tan(kSkyLowestElevation * 3.14159265f / 180.0f);
+  int cutCorners = 0;
   for (int i = 0; i < kSkyBoxVertices; ++i) {
     const int face = i / 6;
     EXPECT_EQ(v[i].nx, normals[face][0]);
@@ -20,14 +27,22 @@ TEST(HandBuiltMeshes, SkyBoxFacesAndBorders) {
     const float onPlane = face < 2 ? v[i].z : face < 4 ? v[i].x : v[i].y;
     EXPECT_EQ(onPlane, plane[face]) << i;
     EXPECT_EQ(v[i].diffuse, 0xFFFFFFFFu);
-    for (float c : {v[i].u, v[i].v}) EXPECT_TRUE(c == 0.0025f || c == 0.9975f) << i;
+    EXPECT_TRUE(v[i].u == 0.0025f || v[i].u == 0.9975f) << i;
+    if (face < 4) {
+      EXPECT_TRUE(v[i].y == 750.0f || std::fabs(v[i].y - cutY) < 1e-3f) << i;
+      cutCorners += v[i].y != 750.0f ? 1 : 0;
+      EXPECT_NEAR(v[i].v, 0.0025f + 0.995f * (750.0f - v[i].y) / 1500.0f, 1e-6f) << i;
+    } else {
+      EXPECT_TRUE(v[i].v == 0.0025f || v[i].v == 0.9975f) << i;
+    }
   }
-  // Spot checks against the table.
+  EXPECT_EQ(cutCorners, 12);  // three of each side's six
+  // Spot checks against the whole box's table.
   EXPECT_EQ(v[8].x, 1000.0f);
   EXPECT_EQ(v[8].u, 0.9975f);
   EXPECT_EQ(v[8].v, 0.0025f);
-  EXPECT_EQ(v[35].x, -1000.0f);
-  EXPECT_EQ(v[35].z, 1000.0f);
+  EXPECT_EQ(v[29].x, -1000.0f);
+  EXPECT_EQ(v[29].z, -1000.0f);
 }
 
 TEST(HandBuiltMeshes, LightShaftPlanesOfTheDesignedStack) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/hand_built_meshes.h"
 #include "scene/tests/scene_test_base.h"
 
 namespace skv {
@@ -86,9 +87,9 @@ TEST_F(RenderPassSceneTest, ASkippedPassDrawsNothingAndLeavesTheOthersAsTheyWere
   scene->crossFade.timing.alpha = 0.0f;
   const size_t all = DrawsOfOneFrame();
   std::vector<skv::DrawCall> full(device->Draws().end() - static_cast<std::ptrdiff_t>(all), device->Draws().end());
-  // Leave out the sky box's six faces (pinned to the far end of the depth range).
+  // Leave out the sky box's faces (pinned to the far end of the depth range).
   std::erase_if(full, [](const skv::DrawCall& d) { return d.state.viewport.MinZ == 1.0f; });
-  ASSERT_EQ(full.size() + 6, all);
+  ASSERT_EQ(full.size() + kSkyBoxFaces, all);
   scene->passes.skipped = 1u << static_cast<int>(RenderPass::Sky);
   const size_t withoutSky = DrawsOfOneFrame();
   ASSERT_EQ(withoutSky, full.size());

@@ -79,12 +79,13 @@ TEST_F(SceneRenderTest, FrameDrawsTheWorldInItsOrder) {
     litMeshDraws += d->state.vertexShader == 0x352 && d->state.RenderState(D3DRS_LIGHTING) == TRUE ? 1 : 0;
   EXPECT_GT(litMeshDraws, 0);
 
-  // The sky: six unlit faces centred on the eye, after every opaque draw, pinned to the far end of
-  // the depth range and tested against it without writing it, so it fills only what is left.
+  // The sky: five unlit faces (no bottom) centred on the eye, after every opaque draw, pinned to
+  // the far end of the depth range and tested against it without writing it, so it fills only
+  // what is left.
   auto sky = std::find_if(draws.begin(), draws.end(), [](const DrawCall* d) { return d->state.viewport.MinZ == 1.0f; });
-  ASSERT_LE(sky + 6, draws.end());
+  ASSERT_LE(sky + kSkyBoxFaces + 1, draws.end());
   for (auto d = draws.begin(); d != sky; ++d) EXPECT_EQ((*d)->state.RenderState(D3DRS_ALPHABLENDENABLE), FALSE);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kSkyBoxFaces; ++i) {
     const DrawCall* d = sky[i];
     EXPECT_EQ(d->primitiveCount, 2u);
     EXPECT_EQ(d->startVertex, 6u * i);
@@ -98,7 +99,7 @@ TEST_F(SceneRenderTest, FrameDrawsTheWorldInItsOrder) {
     EXPECT_EQ(v._41, 0.0f);
     EXPECT_EQ(v._43, 0.0f);
   }
-  EXPECT_EQ(sky[6]->state.viewport.MinZ, 0.0f);  // the frame's own depth range back for the rest
+  EXPECT_EQ(sky[kSkyBoxFaces]->state.viewport.MinZ, 0.0f);  // the frame's own depth range back for the rest
 
   // Light shafts: 16 triangles blended over the frame with the current fire frame.
   auto shafts = std::find_if(draws.begin(), draws.end(), [](const DrawCall* d) {

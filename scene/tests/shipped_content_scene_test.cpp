@@ -1,6 +1,5 @@
-// The whole scene over the content the saver ships (build/content/media.rar, made by the native
-// build's content step) on the recording device, bump-lit as the saver starts: what only the real
-// models, clips, textures and tracks can show. Both braziers burn in the opening view and from the
+// The whole scene over the content the saver ships: what only the real models, clips, textures
+// and tracks can show. Both braziers burn in the opening view and from the
 // side, every bump pass reads a normal map, the marching troops' clips move their vertices, the
 // machines' wheels roll about their axles, and a close-up hands the camera back to the shot it
 // interrupted, where that shot was.
@@ -8,114 +7,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "gfx/vertex_buffer_pool.h"
-#include "platform/com_ptr.h"
 #include "platform/d3dx/image_decode.h"
-#include "scene/archive_assets.h"
 #include "scene/army_placement.h"
 #include "scene/particle_draw.h"
 #include "geometry/geometry.h"
 #include "scene/scene.h"
-#include "scene/tests/scene_fixtures.h"
+#include "scene/tests/shipped_content_fixture.h"
 
 namespace skv {
 
 namespace {
-
-std::vector<char> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string MediaPassword() {
-  std::ifstream in(SKV_ARCHIVE_KEYS);
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("media=", 0) == 0) return line.substr(6);
-  return {};
-}
-
-class ShippedContentScene : public ::testing::Test {
- protected:
-  void SetUp() override {
-    archive = ReadFile(SKV_MEDIA_ARCHIVE);
-    ASSERT_FALSE(archive.empty()) << "no " SKV_MEDIA_ARCHIVE ": build the native preset (its content step) first";
-    password = MediaPassword();
-    assets = std::make_unique<ArchiveAssetSource>(archive.data(), static_cast<std::uint32_t>(archive.size()),
-                                                  password.c_str());
-    textures = std::make_unique<RecordingTextures>(device.Get());
-    pool->Init(device.Get(), nullptr);
-    scene->useAdvLight = true;
-    scene->RestoreDeviceObjects(device.Get());
-    SceneServices services;
-    services.assets = assets.get();
-    services.textures = textures.get();
-    services.pool = pool.get();
-    scene->InitScene(device.Get(), services, 1);
-    ASSERT_TRUE(scene->BumpPath()) << "the shipped shaders did not build";
-  }
-
-  void TearDown() override {
-    EXPECT_EQ(device->BeginSceneCount(), device->EndSceneCount());
-    EXPECT_EQ(device->RefusedSceneCalls(), 0);
-    scene->ReleaseDeviceObjects(device.Get());
-  }
-
-  // One frame as the host draws it, the record of earlier ones forgotten.
-  void RenderFrame() {
-    device->ClearRecord();
-    device->BeginScene();
-    scene->Render(device.Get());
-    device->EndScene();
-  }
-
-  // Frames of 100 ms until the gates are open and a machine on wheels rolls down the road with
-  // orcs marching too; null when none comes.
-  const Troop* MarchUntilAMachineRolls() {
-    const Troop* machine = nullptr;
-    StepUntil([&] {
-      machine = nullptr;
-      bool orcs = false;
-      for (const Troop& t : scene->army.slots) {
-        if (t.active && t.wheelCount > 0 && t.distance > 50.0f) machine = &t;
-        orcs |= t.active && t.kind < kOrcKindCount;
-      }
-      return machine != nullptr && orcs;
-    });
-    return machine;
-  }
-
-  // One frame of `ms`, forgetting the record of earlier ones (a capture draws the whole world).
-  void Step(float ms = 100.0f) {
-    device->ClearRecord();
-    scene->FrameMove(device.Get(), ms);
-  }
-
-  // Frames of 100 ms until `done`; false when it never comes within `limit` frames.
-  template <class Done>
-  bool StepUntil(Done&& done, int limit = 6000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-
-  std::vector<char> archive;
-  std::string password;
-  skv::ComPtr<skv::RecordingDevice> device{skv::RecordingDevice::Create()};
-  std::unique_ptr<ArchiveAssetSource> assets;
-  std::unique_ptr<RecordingTextures> textures;
-  std::unique_ptr<VertexBufferPool> pool = std::make_unique<VertexBufferPool>();
-  std::unique_ptr<Scene> scene = std::make_unique<Scene>();
-};
 
 // The particle sprites are octagons cut around the puff: every texel of the shipped texture that
 // can add a step to the frame in the bursts' grey at full alpha lies inside, a texel in from the

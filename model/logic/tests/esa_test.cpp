@@ -189,6 +189,11 @@ TEST(Esa, ZeroSkinnedPositionKeepsTheBufferValue) {
   EXPECT_EQ(v[0].position.x, 1.0f);  // kept: the weighted sum was (0, 0, 0)
   EXPECT_EQ(v[0].normal.y, 1.0f);    // kept: the skinned normal was (0, 0, 0)
   EXPECT_EQ(v[1].position.x, 2.0f);  // no influences: bind value
+  // The pose's box holds what the buffer holds, the kept values too.
+  const EmdObject& object = mesh.objects[0];
+  EXPECT_TRUE(object.posed);
+  EXPECT_EQ(object.poseMin, D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(object.poseMax, D3DXVECTOR3(3.0f, 2.0f, 3.0f));
 }
 
 // The mesh's loader reads as many blocks as the mesh has bones and ignores what follows; a dump
