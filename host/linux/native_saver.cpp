@@ -75,6 +75,7 @@ int NativeSaver::Run() {
   }
   if (!StopRequested()) StartSound();
   log_.Write(StopRequested() ? "Loading stopped." : "All Data Was Loaded.");
+  ReturnFreedHeapPages();  // the set-up's images and archive bytes are gone
 
   inFrameLoop_ = true;
   lastTick_ = rateWindowStart_ = display_.Ticks();

@@ -1,5 +1,7 @@
 #include "host/linux/process_memory.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -13,5 +15,7 @@ std::int64_t PeakResidentKb() {
   }
   return -1;
 }
+
+void ReturnFreedHeapPages() { malloc_trim(0); }
 
 }  // namespace skv
