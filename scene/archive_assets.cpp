@@ -27,6 +27,11 @@ bool ArchiveAssetSource::Extract(const char* entryName, void** block, std::size_
     std::uint32_t length = 0;
     if (!index_->Extract(&data, &length, entryName, password_)) return false;
     ++decodes_;
+    if (length > kKeptEntryBytes) {
+      *block = data;  // the caller takes the decoder's own block
+      *size = length;
+      return true;
+    }
     kept = extracted_.emplace(key, std::vector<std::uint8_t>(data, data + length)).first;
     std::free(data);
   }

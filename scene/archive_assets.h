@@ -2,9 +2,13 @@
 // extracted with the archive's password. The same interface lets tests serve assets from memory.
 //
 // The archive is indexed once (names the archive does not hold are refused without a walk), and
-// while the scene is being set up every entry is decoded at most once: a second request is served
-// from the bytes kept from the first. ForgetExtracted drops them when the set-up is done.
+// while the scene is being set up an entry of up to kKeptEntryBytes is decoded at most once: a
+// second request is served from the bytes kept from the first. ForgetExtracted drops them when
+// the set-up is done. Larger entries (the images, which the texture table keeps by name, and the
+// map's meshes) are asked for once; keeping their bytes until the end of the set-up held about
+// 10 MB at its peak for nothing, so they are decoded again should anyone ask twice.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@
 namespace skv {
 
 inline constexpr int kMainMediaResource = 453;
+inline constexpr std::size_t kKeptEntryBytes = 64 * 1024;
 
 class ArchiveAssetSource : public AssetSource {
  public:
