@@ -1,5 +1,6 @@
-// The device's life: creation, the swap chain and render targets, Clear, Present, Reset, the gamma
+// The device's life: creation, the swap chain, setting render targets, Clear, Reset, the gamma
 // ramp, resource creation and copies, and the calls the product never makes (refused, logged).
+// Where the targets are drawn and how Present shows them: gl_device_targets.cpp.
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +34,7 @@ GlDevice::~GlDevice() {
   ReleaseSwapChain();
   programs_.Clear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);  // GL's own, for the context's next user
   glDeleteFramebuffers(1, &drawFbo_);
   glDeleteFramebuffers(1, &readFbo_);
   glDeleteBuffers(1, &upVertexBuffer_);
@@ -91,6 +93,7 @@ HRESULT GlDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& requested) {
   renderTarget_->AddRef();
   depthStencil_ = autoDepth_;
   if (depthStencil_) depthStencil_->AddRef();
+  SetUpWindowTarget();
   BindTargets();
   return D3D_OK;
 }
@@ -115,20 +118,6 @@ void GlDevice::ReleaseBindings() {
   if (renderTarget_) renderTarget_->Release();
   if (depthStencil_) depthStencil_->Release();
   renderTarget_ = depthStencil_ = nullptr;
-}
-
-void GlDevice::BindTargets() {
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, renderTarget_->ColorTarget(),
-                         renderTarget_->ColorTexture(), renderTarget_->ColorLevel());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  if (depthStencil_) {
-    const GLenum point = HasStencil(depthStencil_->Format()) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, depthStencil_->DepthRenderbuffer());
-  }
-  glDrawBuffer(GL_COLOR_ATTACHMENT0);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (status != GL_FRAMEBUFFER_COMPLETE) Log("render target incomplete: status " + std::to_string(status));
 }
 
 HRESULT GlDevice::TestCooperativeLevel() { return D3D_OK; }
@@ -192,26 +181,6 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   }
   SetDefaultStates();
   *params = params_;
-  return D3D_OK;
-}
-
-HRESULT GlDevice::Present(const RECT* source, const RECT* dest, HWND window, const RGNDATA* dirty) {
-  if (source || dest || window || dirty) return Unsupported("Present of part of the back buffer");
-  int width = 0, height = 0;
-  host_->DrawableSize(&width, &height);
-  const auto bw = static_cast<GLint>(backBuffer_->Width()), bh = static_cast<GLint>(backBuffer_->Height());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->ColorTexture(), 0);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  // Our rows run top-down, the window's bottom-up: the blit turns the picture over.
-  glBlitFramebuffer(0, 0, bw, bh, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                    bw == width && bh == height ? GL_NEAREST : GL_LINEAR);
-  host_->SwapBuffers();
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  ApplyRenderState(D3DRS_COLORWRITEENABLE, renderStates_[D3DRS_COLORWRITEENABLE]);
   return D3D_OK;
 }
 
@@ -302,39 +271,6 @@ HRESULT GlDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, 
   if (!TextureFormat(format)) return Unsupported("image surface format");
   *out = new GlSurface(link_, GlSurface::Kind::Image, width, height, format);
   return D3D_OK;
-}
-
-bool GlDevice::ReadColor(const GlSurface& surface, const RECT& rect, D3DFORMAT format, BYTE* dest, UINT pitch) {
-  const GlFormat* gl = TextureFormat(format);
-  const UINT bits = FormatBitsPerPixel(format);
-  if (!gl || gl->compressed || bits == 0 || !surface.IsColorAttachment()) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, surface.ColorTarget(), surface.ColorTexture(),
-                         surface.ColorLevel());
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch * 8 / bits));
-  glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, gl->format, gl->type, dest);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  return true;
-}
-
-bool GlDevice::WriteColor(const GlSurface& surface, const BYTE* source, UINT pitch) {
-  const GlFormat* gl = TextureFormat(surface.Format());
-  const UINT bits = FormatBitsPerPixel(surface.Format());
-  if (!gl || gl->compressed || bits == 0 || !surface.IsColorAttachment()) return false;
-  glActiveTexture(GL_TEXTURE0 + 15);
-  const GLenum binding = surface.ColorTarget() == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-  glBindTexture(binding, surface.ColorTexture());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch * 8 / bits));
-  glTexSubImage2D(surface.ColorTarget(), surface.ColorLevel(), 0, 0, static_cast<GLsizei>(surface.Width()),
-                  static_cast<GLsizei>(surface.Height()), gl->format, gl->type, source);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glBindTexture(binding, 0);
-  glActiveTexture(GL_TEXTURE0);
-  return true;
 }
 
 // Copies from a colour buffer (read back from GL) or an image into an image, format to same format.
@@ -470,7 +406,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
       r.y2 = std::min(r.y2, rects[i].y2);
       if (r.x2 <= r.x1 || r.y2 <= r.y1) continue;
     }
-    glScissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+    glScissor(r.x1, TargetRow(r.y1, r.y2), r.x2 - r.x1, r.y2 - r.y1);
     glClear(bits);
   }
   glDisable(GL_SCISSOR_TEST);

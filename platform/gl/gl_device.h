@@ -1,7 +1,8 @@
 // IDirect3DDevice8 on OpenGL 3.3 core. Every call finds the GL context current. The device draws
-// into its own framebuffer objects with Direct3D's row order (top row first, as textures are
-// stored), so render targets sample the right way up; Present blits the back buffer to the
-// window's framebuffer turned over.
+// render targets into its own framebuffer objects with Direct3D's row order (top row first, as
+// textures are stored), so they sample the right way up. The back buffer is drawn straight into
+// the window's framebuffer, turned over, when that can stand for it, and Present only swaps;
+// otherwise it is a texture too, which Present copies to the window (gl_device_targets.cpp).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -185,12 +186,22 @@ class GlDevice final : public RefCounted<IDirect3DDevice8> {
   HRESULT DeletePatch(UINT Handle) override;
 
  private:
-  // Set-up and targets (gl_device.cpp).
+  // Set-up (gl_device.cpp).
   HRESULT MakeSwapChain(const D3DPRESENT_PARAMETERS& params);
   void ReleaseSwapChain();
   void ReleaseBindings();
-  void BindTargets();
   void SetDefaultStates();
+  // Targets (gl_device_targets.cpp).
+  std::string WindowRefusal();
+  bool WindowMatchesSize(int width, int height) const;
+  void SetUpWindowTarget();
+  void BindTargets();
+  void BindDrawTarget();
+  // The first GL row of the target rows [top, bottom): turned over in the window.
+  GLint TargetRow(LONG top, LONG bottom) const;
+  void BlitWindow(bool toWindow, GLbitfield mask);
+  void MoveBackBuffer(bool toWindow);
+  void MoveAutoDepth(bool toWindow);
   // States (gl_device_state.cpp).
   void ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value);
   void ApplyBlend();
@@ -222,6 +233,14 @@ class GlDevice final : public RefCounted<IDirect3DDevice8> {
   GlSurface* depthStencil_ = nullptr;  // referenced, may be null
   GLuint drawFbo_ = 0;
   GLuint readFbo_ = 0;
+  // The window's framebuffer (FB 0) as the back buffer.
+  bool clipControl_ = false;      // GL can put the clip origin at the upper left
+  bool windowUsable_ = false;     // its format, depth and samples match the swap chain's
+  bool windowFits_ = false;       // and its size: the back buffer is drawn there
+  bool drawingToWindow_ = false;  // the targets set now are FB 0
+  bool backInWindow_ = false;     // the back buffer's pixels are in FB 0, not in its texture
+  bool depthInWindow_ = false;    // the automatic depth buffer's values are in FB 0's
+  GLenum windowBuffer_ = GL_BACK;
   GLuint vao_ = 0;
   GLuint upVertexBuffer_ = 0;
   GLuint upIndexBuffer_ = 0;

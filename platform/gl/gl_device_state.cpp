@@ -108,8 +108,9 @@ void GlDevice::SetDefaultStates() {
 }
 
 void GlDevice::ApplyViewport() {
-  glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y), static_cast<GLsizei>(viewport_.Width),
-             static_cast<GLsizei>(viewport_.Height));
+  const auto top = static_cast<LONG>(viewport_.Y);
+  glViewport(static_cast<GLint>(viewport_.X), TargetRow(top, top + static_cast<LONG>(viewport_.Height)),
+             static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   glDepthRange(viewport_.MinZ, viewport_.MaxZ);
 }
 
@@ -132,7 +133,8 @@ void GlDevice::ApplyBlend() {
 }
 
 // We always draw with Direct3D's rows top-down, so a triangle Direct3D sees clockwise is
-// counter-clockwise to GL: culling Direct3D's CCW triangles culls GL's clockwise (back) ones.
+// counter-clockwise to GL: culling Direct3D's CCW triangles culls GL's clockwise (back) ones. In
+// the window the upper-left clip origin turns the rows over and GL's sense of front with them.
 void GlDevice::ApplyCull() {
   const DWORD mode = renderStates_[D3DRS_CULLMODE];
   if (mode == D3DCULL_NONE) {

@@ -24,10 +24,25 @@ GlTestContext::GlTestContext() {
                                      8,
                                      EGL_BLUE_SIZE,
                                      8,
+                                     EGL_DEPTH_SIZE,
+                                     24,
+                                     EGL_STENCIL_SIZE,
+                                     8,
+                                     EGL_SAMPLES,
+                                     0,
                                      EGL_NONE};
-  EGLConfig config = nullptr;
+  // EGL lists the deepest colour first (10 bits a channel on Mesa): the first of exactly 8 is ours.
+  EGLConfig configs[64] = {};
   EGLint count = 0;
-  if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0) config = nullptr;
+  if (!eglChooseConfig(display, configAttributes, configs, 64, &count)) count = 0;
+  EGLConfig config = nullptr;
+  for (EGLint i = 0; i < count && !config; ++i) {
+    EGLint red = 0, green = 0, blue = 0;
+    eglGetConfigAttrib(display, configs[i], EGL_RED_SIZE, &red);
+    eglGetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &green);
+    eglGetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &blue);
+    if (red == 8 && green == 8 && blue == 8) config = configs[i];
+  }
   const EGLint contextAttributes[] = {
       EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
@@ -40,7 +55,7 @@ GlTestContext::GlTestContext() {
   context_ = context;
   EGLSurface surface = EGL_NO_SURFACE;
   if (config) {
-    const EGLint pbuffer[] = {EGL_WIDTH, 64, EGL_HEIGHT, 64, EGL_NONE};
+    const EGLint pbuffer[] = {EGL_WIDTH, kWindowSize, EGL_HEIGHT, kWindowSize, EGL_NONE};
     surface = eglCreatePbufferSurface(display, config, pbuffer);
   }
   surface_ = surface;

@@ -1,6 +1,7 @@
 // A GL 3.3 core context without a display for the device tests (EGL on Mesa's surfaceless
-// platform, with a small pbuffer as the window when the platform offers one), and a surface host
-// that records what the device asks of the window system.
+// platform, with a small pbuffer as the window when the platform offers one: kWindowSize square,
+// 8-bit colour, a 24-bit depth and 8-bit stencil buffer, as the Linux program asks of its windows),
+// and a surface host that records what the device asks of the window system.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "platform/gl/gl_direct3d.h"
 
 namespace skv::gl::testing {
+
+inline constexpr int kWindowSize = 64;
 
 // One context for the whole test program, made current on first use and kept until the process
 // ends: Mesa's driver leaks a little each time a context is torn down and the driver unloaded.
