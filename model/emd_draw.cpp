@@ -62,7 +62,7 @@ void EmdMesh::Draw(IDirect3DDevice8* device, const D3DXPLANE* frustum) {
       device->SetRenderState(D3DRS_ALPHAREF, 50);
     }
     for (EmdObject& obj : objects) {
-      if (obj.positions.empty()) continue;
+      if (obj.vertexCount <= 0) continue;
       if (!ObjectVisible(obj, world, frustum)) continue;
       if (poseDirty) SkinMesh();
       if (pool) pool->SetStream(0, obj.vertexBuffer);

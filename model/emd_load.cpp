@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gfx/vertex_buffer_pool.h"
 #include "model/emd_mesh.h"
@@ -55,6 +56,20 @@ void EmdMesh::LoadTextures(TextureProvider& provider) {
     if (colourMap.index >= 0) materialTextures[i].colourMap = colourMap;
     const TextureRef secondMap = provider.LoadArchiveTexture("Texture\\", materials[i].secondMapFile);
     if (secondMap.index >= 0) materialTextures[i].secondMap = secondMap;
+  }
+}
+
+void EmdMesh::ReleaseUploadedArrays() {
+  // Only skinning (SkinObject) reads the arrays again, and only a model with a clip is skinned.
+  const bool skinned = animLoaded && boneCount > 0;
+  for (EmdObject& obj : objects) {
+    for (EmdFaceGroup& group : obj.faceGroups) std::vector<std::uint16_t>().swap(group.indices);
+    std::vector<TexCoord>().swap(obj.coords);
+    if (skinned) continue;
+    std::vector<EmdPosition>().swap(obj.positions);
+    std::vector<EmdInfluence>().swap(obj.influences);
+    std::vector<EmdNormal>().swap(obj.normals);
+    std::vector<EmdCorner>().swap(obj.corners);
   }
 }
 

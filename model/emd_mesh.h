@@ -43,6 +43,11 @@ struct EmdMesh : EmdModel {
   HRESULT LoadEmd(const char* path, void* block, std::size_t blockSize, VertexBufferPool& pool);
   // Resolves every material's two texture names through the provider ("Texture\\" + name).
   void LoadTextures(TextureProvider& provider);
+  // Frees the parsed arrays that nothing reads once the buffers are filled: the face groups'
+  // indices and the texture coordinates always, and the positions, influences, normals and
+  // corners too unless the model has a clip to skin them with. Call it after LoadEsa (or where
+  // there is none); objects keep their vertex count, boxes and face groups, so they still draw.
+  void ReleaseUploadedArrays();
 
   // Evaluates the pose and rewrites every object's vertex buffer; clears poseDirty.
   void SkinMesh();

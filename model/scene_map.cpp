@@ -81,6 +81,7 @@ void LoadMapMesh(MapMesh& m, AssetSource& source, VertexBufferPool& pool, Textur
   m.mesh.LoadTextures(textures);
   const std::string esaEntry = std::string(kMeshFolder) + m.esaName;
   if (source.Extract(esaEntry.c_str(), &block, &size)) m.mesh.LoadEsa(esaEntry.c_str(), block, size);
+  m.mesh.ReleaseUploadedArrays();
 }
 
 D3DXVECTOR4 Vec4(const D3DXVECTOR3& v, float w) { return D3DXVECTOR4(v.x, v.y, v.z, w); }

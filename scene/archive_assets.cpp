@@ -97,11 +97,22 @@ bool ArchiveAssetSource::Extract(const char* entryName, void** block, std::size_
     if (!index_->Extract(&data, &length, entryName, password_)) return false;
     lock.lock();
     ++decodes_;
+    if (length > kKeptEntryBytes) {
+      *block = data;  // the caller takes the decoder's own block
+      *size = length;
+      return true;
+    }
     kept = extracted_.emplace(key, std::vector<std::uint8_t>(data, data + length)).first;
     std::free(data);
   }
-  // The map's elements stay where they are while others are added.
-  const std::vector<std::uint8_t>& bytes = kept->second;
+  // A large entry leaves the map as it is handed over; the map's other elements stay where they
+  // are while the prefetch adds more.
+  std::vector<std::uint8_t> handedOver;
+  if (kept->second.size() > kKeptEntryBytes) {
+    handedOver = std::move(kept->second);
+    extracted_.erase(kept);
+  }
+  const std::vector<std::uint8_t>& bytes = handedOver.empty() ? kept->second : handedOver;
   lock.unlock();
   // The caller owns a malloc block of exactly the entry's bytes (one byte at least).
   void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());

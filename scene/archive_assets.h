@@ -2,14 +2,19 @@
 // extracted with the archive's password. The same interface lets tests serve assets from memory.
 //
 // The archive is indexed once (names the archive does not hold are refused without a walk), and
-// while the scene is being set up every entry is decoded at most once: a second request is served
-// from the bytes kept from the first. ForgetExtracted drops them when the set-up is done.
+// while the scene is being set up an entry of up to kKeptEntryBytes is decoded at most once: a
+// second request is served from the bytes kept from the first. ForgetExtracted drops them when
+// the set-up is done. Larger entries (the images, which the texture table keeps by name, and the
+// map's meshes) are asked for once: they are handed over and not kept (keeping them until the end
+// of the set-up held about 10 MB at its peak for nothing), so they are decoded again should anyone
+// ask twice.
 //
 // StartPrefetch decodes every entry on a thread of its own (the saver starts it as the scene's
 // set-up begins): Extract then waits for an entry the prefetch has not reached yet rather than
 // decoding it itself, and the prefetch goes on from that entry in the archive's order.
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -25,6 +30,7 @@
 namespace skv {
 
 inline constexpr int kMainMediaResource = 453;
+inline constexpr std::size_t kKeptEntryBytes = 64 * 1024;
 
 class ArchiveAssetSource : public AssetSource {
  public:

@@ -38,6 +38,7 @@ void LoadModel(EmdMesh& model, const char* mesh, const char* animation, const Sc
   std::size_t size = 0;
   if (s.assets->Extract(mesh, &block, &size)) model.LoadEmd(mesh, block, size, *s.pool);
   if (animation != nullptr && s.assets->Extract(animation, &block, &size)) model.LoadEsa(animation, block, size);
+  model.ReleaseUploadedArrays();
 }
 
 void LoadScaledModel(EmdMesh& model, const char* mesh, const char* animation, float height, const SceneServices& s) {

@@ -1,5 +1,8 @@
 #include "host/linux/embedded_content.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -38,6 +41,19 @@ void RegisterEmbeddedContent() {
     } else {
       RegisterModuleResource(number, block.type, std::span<const std::uint8_t>(block.bytes, block.size));
     }
+  }
+}
+
+void ReleaseCarriedArchivePages() {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  for (std::uint64_t i = 0; i < skv_embedded_block_count; ++i) {
+    const EmbeddedBlock& block = skv_embedded_blocks[i];
+    if (std::strcmp(block.type, SKV_RT_MEDIA) != 0) continue;
+    // Only the whole pages inside the block: the pages it shares with its neighbours stay.
+    const auto start = reinterpret_cast<std::uintptr_t>(block.bytes);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + block.size) / page * page;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "host/frame_capture.h"
 #include "host/gamma_ramp.h"
 #include "host/linux/direct3d_factory.h"
+#include "host/linux/embedded_content.h"
 #include "host/linux/process_memory.h"
 #include "host/linux/stop_request.h"
 #include "host/linux/stoppable_assets.h"
@@ -83,6 +84,9 @@ int NativeSaver::Run() {
     StartSound();
   }
   log_.Write(StopRequested() ? "Loading stopped." : "All Data Was Loaded.");
+  ReturnFreedHeapPages();  // the set-up's images and archive bytes are gone
+  ReleaseCarriedArchivePages();
+  setUpResidentKb_ = ResidentKb();
 
   inFrameLoop_ = true;
   lastTick_ = rateWindowStart_ = display_.Ticks();
@@ -94,6 +98,8 @@ int NativeSaver::Run() {
   if (options_.recording.reportTiming) {
     timing_.Report(stdout);
     std::printf("peak_resident_kb %lld\n", static_cast<long long>(skv::PeakResidentKb()));
+    std::printf("set_up_resident_kb %lld\n", static_cast<long long>(setUpResidentKb_));
+    std::printf("end_resident_kb %lld\n", static_cast<long long>(skv::ResidentKb()));
     std::fflush(stdout);
   }
   if (passCounts_) passCounts_->Report(stdout);

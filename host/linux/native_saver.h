@@ -80,6 +80,7 @@ class NativeSaver {
   bool inFrameLoop_ = false;
   std::uint64_t framesRendered_ = 0;
   std::uint64_t presentCount_ = 0;
+  std::int64_t setUpResidentKb_ = -1;  // resident once the scene is set up and the freed pages returned
   double sceneTimeMs_ = 0.0;
   std::uint64_t lastTick_ = 0;
   std::uint64_t rateWindowStart_ = 0;

@@ -229,6 +229,62 @@ TEST_F(DrawTest, CulledObjectsCostNothing) {
   pool->UnlockVertexBuffer(mesh->objects[0].vertexBuffer);
 }
 
+// A model without a clip gives up every parsed array once its buffers are filled, and draws the
+// same calls from what it keeps (vertex count, boxes, face groups and their buffers).
+TEST_F(DrawTest, ReleasedStaticModelDrawsTheSameCalls) {
+  Load(TwoPassModel());
+  mesh->Draw(device.Get(), inside);
+  const std::vector<skv::DrawCall> before = device->Draws();
+  device->ClearRecord();
+  mesh->ReleaseUploadedArrays();
+  for (const EmdObject& obj : mesh->objects) {
+    EXPECT_EQ(obj.positions.capacity() + obj.influences.capacity() + obj.normals.capacity() + obj.corners.capacity() +
+                  obj.coords.capacity(),
+              0u);
+    for (const EmdFaceGroup& group : obj.faceGroups) EXPECT_EQ(group.indices.capacity(), 0u);
+  }
+  mesh->Draw(device.Get(), inside);
+  const std::vector<skv::DrawCall>& after = device->Draws();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].primitiveCount, before[i].primitiveCount);
+    EXPECT_EQ(after[i].numVertices, before[i].numVertices);
+  }
+  const auto* v = static_cast<const MeshVertex*>(pool->LockVertexBuffer(mesh->objects[0].vertexBuffer));
+  EXPECT_EQ(v[0].position.y, 0.0f);  // the bind pose the buffer was filled with
+  pool->UnlockVertexBuffer(mesh->objects[0].vertexBuffer);
+}
+
+// A model with a clip keeps what skinning reads and skins as before; what only the buffers'
+// first fill read (coordinates, indices) is gone.
+TEST_F(DrawTest, ReleasedSkinnedModelStillSkins) {
+  EmdFileDesc desc = BoxModel();
+  desc.bones = {{"root", -1}};
+  desc.objects[0].positions[0].influences = {{0, 1.0f, {0, 0, 0}}};
+  desc.objects[0].positions[0].normals[0].influences = {{0, 1.0f, {0, 1, 0}}};
+  Load(desc);
+  EsaFileDesc clip;
+  clip.bones.push_back({{{0, {1, 2, 3}}}, {{0, {0, 0, 0, 1}}}});
+  const std::vector<std::uint8_t> esa = EsaBytes(clip);
+  ASSERT_EQ(mesh->LoadEsa(nullptr, MallocCopy(esa), esa.size()), S_OK);
+  mesh->ReleaseUploadedArrays();
+  const EmdObject& obj = mesh->objects[0];
+  EXPECT_FALSE(obj.positions.empty());
+  EXPECT_FALSE(obj.corners.empty());
+  EXPECT_EQ(obj.coords.capacity(), 0u);
+  EXPECT_EQ(obj.faceGroups[0].indices.capacity(), 0u);
+  mesh->SetAnimTime(0.0f);
+  mesh->Draw(device.Get(), inside);
+  EXPECT_FALSE(mesh->poseDirty);
+  EXPECT_FALSE(device->Draws().empty());
+  const auto* v = static_cast<const MeshVertex*>(pool->LockVertexBuffer(obj.vertexBuffer));
+  EXPECT_EQ(v[0].position.x, 1.0f);  // skinned by the pose
+  EXPECT_EQ(v[0].position.z, 3.0f);
+  EXPECT_EQ(v[0].normal.y, 1.0f);
+  EXPECT_EQ(v[1].position.x, 1.0f);  // no influences: the bind position the buffer holds
+  pool->UnlockVertexBuffer(obj.vertexBuffer);
+}
+
 TEST_F(DrawTest, RefusedBuffersDrawWithoutCrashing) {
   device->failCreate = [](const skv::ResourceRequest&) { return static_cast<HRESULT>(E_OUTOFMEMORY); };
   EmdFileDesc desc = BoxModel();

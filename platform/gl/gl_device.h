@@ -20,6 +20,7 @@
 #include "platform/gl/gl_fixed_function.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_resources.h"
+#include "platform/gl/gl_submission_throttle.h"
 
 namespace skv::gl {
 
@@ -70,6 +71,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice8> {
   // Read-back and write-back of colour buffers for LockRect and CopyRects (D3D row order).
   bool ReadColor(const GlSurface& surface, const RECT& rect, D3DFORMAT format, BYTE* dest, UINT pitch);
   bool WriteColor(const GlSurface& surface, const BYTE* source, UINT pitch);
+  // How the device hands its draws to the driver (batches and fences; see SubmissionThrottle).
+  SubmissionThrottle& Throttle() { return throttle_; }
 
   // ---- IDirect3DDevice8 ----
   HRESULT TestCooperativeLevel() override;
@@ -276,6 +279,7 @@ class GlDevice final : public RefCounted<IDirect3DDevice8> {
   DWORD nextPixelShader_ = 1;
   uint32_t nextShaderId_ = 1;
   ProgramCache programs_;
+  SubmissionThrottle throttle_;
 };
 
 }  // namespace skv::gl

@@ -403,6 +403,7 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitives, bool indexed, UIN
   } else {
     glDrawArrays(shape.mode, static_cast<GLint>(first), static_cast<GLsizei>(shape.vertices));
   }
+  throttle_.Drew(primitives);
   return D3D_OK;
 }
 

@@ -18,6 +18,9 @@ std::vector<std::uint8_t> Archive() {
   std::vector<RarPackEntry> entries;
   entries.push_back({"Data\\Orcs.dat", std::vector<std::uint8_t>(300, 7)});
   entries.push_back({"Meshes\\Orc_0.EMD", {1, 2, 3, 4, 5}});
+  std::vector<std::uint8_t> image(kKeptEntryBytes + 1);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
+  entries.push_back({"Texture\\large.jpg", image});
   return PackRarArchive(entries, RarPackOptions{});
 }
 
@@ -116,6 +119,22 @@ TEST(ArchiveAssets, PrefetchStopsWhenForgottenEarly) {
   std::free(block);
   ArchiveAssetSource destroyedEarly(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
   destroyedEarly.StartPrefetch();
+}
+
+// An entry larger than what is kept is handed over as decoded and decoded again if asked twice:
+// the texture table, which asks for such images, keeps them by name.
+TEST(ArchiveAssets, LargeEntriesAreNotKept) {
+  const auto bytes = Archive();
+  ArchiveAssetSource source(bytes.data(), static_cast<std::uint32_t>(bytes.size()), "QK");
+  for (int round = 1; round <= 2; ++round) {
+    void* block = nullptr;
+    std::size_t size = 0;
+    ASSERT_TRUE(source.Extract("Texture/large.jpg", &block, &size));
+    ASSERT_EQ(size, kKeptEntryBytes + 1);
+    EXPECT_EQ(static_cast<std::uint8_t*>(block)[kKeptEntryBytes], static_cast<std::uint8_t>(kKeptEntryBytes * 7));
+    std::free(block);
+    EXPECT_EQ(source.Decodes(), round);
+  }
 }
 
 }  // namespace
