@@ -60,7 +60,7 @@ void IncludeSilhouette(RoadSpan& span, const EmdMesh& model, const D3DXMATRIX& s
   D3DXMATRIX toMask;
   D3DXMatrixMultiply(&toMask, &model.world, &shadowViewProjection);
   for (const EmdObject& object : model.objects) {
-    if (object.positions.empty()) continue;
+    if (object.vertexCount <= 0) continue;
     const D3DXVECTOR3& low = object.posed ? object.poseMin : object.boxMin;
     const D3DXVECTOR3& high = object.posed ? object.poseMax : object.boxMax;
     RoadSpan covered;

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "model/logic/camera_tracks.h"
@@ -45,12 +47,23 @@ float ElevationDegrees(const D3DXVECTOR3& direction) { return std::asin(Unit(dir
 // (no distance limit, not bump-only), in the world as DrawMap places them, alpha-tested groups
 // left out. The gates and the army are left out too, so what this finds hidden is hidden by
 // scenery alone.
-std::vector<test::WorldTriangle> OpaqueSceneryTriangles(SceneMap& map) {
+// The map's meshes give up their parsed arrays once their buffers hold them, so each is parsed
+// again from the archive for its triangles.
+std::vector<test::WorldTriangle> OpaqueSceneryTriangles(const SceneMap& map, AssetSource& source,
+                                                        VertexBufferPool& pool) {
   std::vector<test::WorldTriangle> triangles;
   for (int i = 0; i < map.placementCount; ++i) {
     const MapPlacement& p = map.placements[i];
     if (p.hidden || p.followsTrack || p.maxDepth != -1.0f || p.kind > 1) continue;
-    EmdMesh& mesh = map.meshes[p.mesh].mesh;
+    const std::string entry = std::string("Meshes\\") + map.meshes[p.mesh].emdName;
+    void* block = nullptr;
+    std::size_t size = 0;
+    auto parsed = std::make_unique<EmdMesh>();
+    if (!source.Extract(entry.c_str(), &block, &size) || FAILED(parsed->LoadEmd(entry.c_str(), block, size, pool))) {
+      ADD_FAILURE() << "cannot parse " << entry;
+      continue;
+    }
+    EmdMesh& mesh = *parsed;
     mesh.ScaleToHeight(p.height);
     mesh.SetPosition(p.position.x, p.position.y, p.position.z);
     mesh.SetRotationMatrix(p.orientation);
@@ -136,7 +149,7 @@ void AddCloseUpViews(const Scene& scene, std::vector<View>& views) {
 }
 
 TEST_F(ShippedContentScene, EveryLineOfSightBelowTheSkyCutMeetsTheScenery) {
-  const test::RayCaster scenery(OpaqueSceneryTriangles(scene->map));
+  const test::RayCaster scenery(OpaqueSceneryTriangles(scene->map, *assets, *pool));
   ASSERT_GT(scenery.TriangleCount(), 1000u);
   // Placement shots look from their track's keys at a moving object; the shipped map has none, so
   // their views are not sampled here.
