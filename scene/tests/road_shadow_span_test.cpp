@@ -70,7 +70,7 @@ TEST(RoadShadowSpan, SilhouettesFallWhereTheShadowCameraSeesThem) {
   EmdMesh model;
   model.objects.resize(1);
   EmdObject& object = model.objects[0];
-  object.positions.resize(1);
+  object.vertexCount = 1;  // the positions themselves are given up after upload: only the box is read
   object.boxMin = D3DXVECTOR3(-10.0f, 0.0f, -5.0f);
   object.boxMax = D3DXVECTOR3(10.0f, 300.0f, 5.0f);
   model.SetPosition(-195.0f + 15.0f, 34.0f, -153.5f);
