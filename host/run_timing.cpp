@@ -37,22 +37,24 @@ double CounterMs(std::int64_t delta) {
   return static_cast<double>(delta) * 1000.0 / static_cast<double>(f.QuadPart);
 }
 
-double ProcessCpuMs() {
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+// Kernel plus user time, given in 100 ns ticks, in milliseconds.
+double CpuMs(const FILETIME& kernel, const FILETIME& user) {
   const auto ticks = [](const FILETIME& t) {
     return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
   };
   return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
 }
 
+double ProcessCpuMs() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+  return CpuMs(kernel, user);
+}
+
 double ThreadCpuMs() {
   FILETIME created, exited, kernel, user;
   if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0.0;
-  const auto ticks = [](const FILETIME& t) {
-    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+  return CpuMs(kernel, user);
 }
 #else
 // Natively the start is the moment static initialisation ran, a few milliseconds after exec.

@@ -36,6 +36,20 @@ class DrawTest : public ::testing::Test {
     textures.bindings.clear();
   }
 
+  // The box with its first corner bound to one root bone, and a one-key clip that moves the bone
+  // to (1, 2, 3).
+  void LoadSkinnedBox() {
+    EmdFileDesc desc = BoxModel();
+    desc.bones = {{"root", -1}};
+    desc.objects[0].positions[0].influences = {{0, 1.0f, {0, 0, 0}}};
+    desc.objects[0].positions[0].normals[0].influences = {{0, 1.0f, {0, 1, 0}}};
+    ASSERT_NO_FATAL_FAILURE(Load(desc));
+    EsaFileDesc clip;
+    clip.bones.push_back({{{0, {1, 2, 3}}}, {{0, {0, 0, 0, 1}}}});
+    const std::vector<std::uint8_t> esa = EsaBytes(clip);
+    ASSERT_EQ(mesh->LoadEsa(nullptr, MallocCopy(esa), esa.size()), S_OK);
+  }
+
   // Two objects: the first with an opaque and an alpha group, the second opaque with material 0.
   EmdFileDesc TwoPassModel() {
     EmdFileDesc desc;
@@ -204,15 +218,7 @@ TEST_F(DrawTest, WorldTransformIsSetAndRestored) {
 }
 
 TEST_F(DrawTest, CulledObjectsCostNothing) {
-  EmdFileDesc desc = BoxModel();
-  desc.bones = {{"root", -1}};
-  desc.objects[0].positions[0].influences = {{0, 1.0f, {0, 0, 0}}};
-  desc.objects[0].positions[0].normals[0].influences = {{0, 1.0f, {0, 1, 0}}};
-  Load(desc);
-  EsaFileDesc clip;
-  clip.bones.push_back({{{0, {1, 2, 3}}}, {{0, {0, 0, 0, 1}}}});
-  const std::vector<std::uint8_t> esa = EsaBytes(clip);
-  ASSERT_EQ(mesh->LoadEsa(nullptr, MallocCopy(esa), esa.size()), S_OK);
+  ASSERT_NO_FATAL_FAILURE(LoadSkinnedBox());
   mesh->SetAnimTime(0.0f);
   ASSERT_TRUE(mesh->poseDirty);
   D3DXPLANE outside[6];
@@ -258,15 +264,7 @@ TEST_F(DrawTest, ReleasedStaticModelDrawsTheSameCalls) {
 // A model with a clip keeps what skinning reads and skins as before; what only the buffers'
 // first fill read (coordinates, indices) is gone.
 TEST_F(DrawTest, ReleasedSkinnedModelStillSkins) {
-  EmdFileDesc desc = BoxModel();
-  desc.bones = {{"root", -1}};
-  desc.objects[0].positions[0].influences = {{0, 1.0f, {0, 0, 0}}};
-  desc.objects[0].positions[0].normals[0].influences = {{0, 1.0f, {0, 1, 0}}};
-  Load(desc);
-  EsaFileDesc clip;
-  clip.bones.push_back({{{0, {1, 2, 3}}}, {{0, {0, 0, 0, 1}}}});
-  const std::vector<std::uint8_t> esa = EsaBytes(clip);
-  ASSERT_EQ(mesh->LoadEsa(nullptr, MallocCopy(esa), esa.size()), S_OK);
+  ASSERT_NO_FATAL_FAILURE(LoadSkinnedBox());
   mesh->ReleaseUploadedArrays();
   const EmdObject& obj = mesh->objects[0];
   EXPECT_FALSE(obj.positions.empty());

@@ -216,4 +216,16 @@ void RecordingTextures::SetTexture(DWORD stage, const TextureRef& ref) {
   device_->SetTexture(stage, Texture(ref.index));
 }
 
+void SetUpSceneOn(skv::RecordingDevice* device, AssetSource& assets, RecordingTextures& textures,
+                  VertexBufferPool& pool, Scene& scene, bool useAdvLight, std::uint32_t seed) {
+  pool.Init(device, nullptr);
+  scene.useAdvLight = useAdvLight;
+  scene.RestoreDeviceObjects(device);
+  SceneServices services;
+  services.assets = &assets;
+  services.textures = &textures;
+  services.pool = &pool;
+  scene.InitScene(device, services, seed);
+}
+
 }  // namespace skv

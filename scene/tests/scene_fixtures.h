@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "gfx/vertex_buffer_pool.h"
 #include "model/asset_source.h"
 #include "platform/native/recording_device.h"
+#include "scene/scene.h"
 #include "scene/scene_textures.h"
 
 namespace skv {
@@ -60,5 +62,10 @@ class RecordingTextures : public SceneTextureSource {
 };
 
 std::string NormaliseEntry(const std::string& name);
+
+// Sets the scene up on the recording device as the host does: the pool on the device, the
+// scene's device objects restored, then InitScene over these assets, textures and pool.
+void SetUpSceneOn(skv::RecordingDevice* device, AssetSource& assets, RecordingTextures& textures,
+                  VertexBufferPool& pool, Scene& scene, bool useAdvLight, std::uint32_t seed);
 
 }  // namespace skv

@@ -20,15 +20,8 @@ class SceneTest : public ::testing::Test {
     assets = std::make_unique<MemoryAssets>(world);
     textures = std::make_unique<RecordingTextures>(device.Get());
     pool = std::make_unique<VertexBufferPool>();
-    pool->Init(device.Get(), nullptr);
     scene = std::make_unique<Scene>();
-    scene->useAdvLight = useAdvLight;
-    scene->RestoreDeviceObjects(device.Get());
-    SceneServices services;
-    services.assets = assets.get();
-    services.textures = textures.get();
-    services.pool = pool.get();
-    scene->InitScene(device.Get(), services, seed);
+    SetUpSceneOn(device.Get(), *assets, *textures, *pool, *scene, useAdvLight, seed);
   }
 
   void TearDown() override {

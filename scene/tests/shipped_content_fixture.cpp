@@ -29,14 +29,7 @@ void ShippedContentScene::SetUp() {
   assets = std::make_unique<ArchiveAssetSource>(archive.data(), static_cast<std::uint32_t>(archive.size()),
                                                 password.c_str());
   textures = std::make_unique<RecordingTextures>(device.Get());
-  pool->Init(device.Get(), nullptr);
-  scene->useAdvLight = true;
-  scene->RestoreDeviceObjects(device.Get());
-  SceneServices services;
-  services.assets = assets.get();
-  services.textures = textures.get();
-  services.pool = pool.get();
-  scene->InitScene(device.Get(), services, 1);
+  SetUpSceneOn(device.Get(), *assets, *textures, *pool, *scene, true, 1);
   ASSERT_TRUE(scene->BumpPath()) << "the shipped shaders did not build";
 }
 
