@@ -224,9 +224,10 @@ int ExtractFrom(std::uint8_t** outData, std::uint32_t* outSize, const char* entr
   bool ok = false;
   auto* window = static_cast<std::uint8_t*>(std::malloc(kWindowSize));
   if (window) {
-    // New memory: even a damaged archive whose first entry claims to continue a solid stream
-    // must read zeros, not whatever the allocation held.
-    gState.unpacker.ForgetWindow();
+    // New memory and no state from the last extraction: a damaged archive whose first decoded
+    // entry claims to continue a solid stream reads zeros and empty tables, not whatever the
+    // allocation or an earlier call left, so the answer does not depend on what was asked before.
+    gState.unpacker.Reset();
     ok = FindAndExtract(archive, startBlock, window, &output, &size);
   }
 
@@ -249,8 +250,11 @@ int ExtractArchiveEntry(std::uint8_t** outData, std::uint32_t* outSize, const ch
 }
 
 void NormaliseArchiveName(const char* name, std::string& out) {
+  // The walk keeps at most the first 259 characters of a wanted name: so does the key.
+  char wanted[kNameBufferSize];
+  CopyBounded(wanted, sizeof wanted, name);
   char work[kNameWorkSize];
-  NormaliseName(name ? name : "", work);
+  NormaliseName(wanted, work);
   out = work;
 }
 

@@ -22,8 +22,10 @@ class RarUnpacker {
   // entry, `unpackedSize` bytes long), finished bytes are appended there and counted in
   // `*outputSize`; without it the entry only feeds the dictionary of a solid archive.
   // Never reads or writes outside the window, the output or its own buffers, whatever the input.
-  // A fresh window (new memory) holds nothing yet: everything before this point reads as zero.
-  void ForgetWindow() { produced_ = 0; }
+  // Forgets everything an earlier entry left: tables, recent distances, audio predictors and the
+  // window's contents (new memory holds nothing yet; everything before this point reads as zero).
+  // An entry flagged as continuing a solid stream then decodes the same whatever was decoded before.
+  void Reset() { *this = RarUnpacker(); }
 
   void DecodeEntry(std::uint8_t* window, std::uint8_t* output, std::uint32_t* outputSize, std::uint32_t unpackedSize,
                    std::uint32_t packedSize, bool solid, Source source);

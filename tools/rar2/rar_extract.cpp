@@ -75,7 +75,7 @@ bool ExtractEveryEntry(const std::uint8_t* archive, std::size_t size, const char
   std::vector<RarListedEntry> entries;
   const bool listed = ListRarArchive(archive, size, entries, error);
   auto decoder = std::make_unique<Decoder>();
-  decoder->unpacker.ForgetWindow();  // fresh memory: a damaged first entry must read zeros
+  decoder->unpacker.Reset();  // fresh memory: a damaged first entry must read zeros
   for (const auto& e : entries) {
     if (e.directory) {
       if (!visit({e, nullptr, 0, {}})) return listed;
