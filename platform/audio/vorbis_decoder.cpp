@@ -18,7 +18,9 @@ VorbisDecoder::~VorbisDecoder() {
 }
 
 bool VorbisDecoder::Open(const unsigned char* data, int length) {
-  if (length <= 0 || !CommentHeaderFits(data, static_cast<size_t>(length))) return false;
+  if (length <= 0 || !CommentHeaderFits(data, static_cast<size_t>(length)) ||
+      !CodebooksFit(data, static_cast<size_t>(length)))
+    return false;
   arena_.resize(kArenaBytes);
   stb_vorbis_alloc alloc{arena_.data(), static_cast<int>(arena_.size())};
   int error = 0;

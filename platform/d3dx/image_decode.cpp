@@ -34,7 +34,7 @@ D3DFORMAT SourceFormat(D3DXIMAGE_FILEFORMAT file, int channels) {
 bool Acceptable(const void* data, UINT size) {
   if (!data || size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max())) return false;
   const auto* bytes = static_cast<const stbi_uc*>(data);
-  return JpegHuffmanTablesFit(bytes, size) && TgaPixelsComplete(bytes, size);
+  return JpegStructureSound(bytes, size) && TgaPixelsComplete(bytes, size);
 }
 
 }  // namespace

@@ -88,4 +88,34 @@ double Rms(const std::vector<int16_t>& stereo, uint64_t firstFrame, uint64_t las
   return count ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
 }
 
+std::vector<unsigned char> HeadersWithSetup(const Tone& tone, const std::vector<unsigned char>& setupPacket) {
+  std::vector<unsigned char> out;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, tone.channels, static_cast<long>(tone.sampleRate), 0.5f) != 0) {
+    vorbis_info_clear(&info);
+    return out;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);
+  ogg_packet header, commentHeader, codeHeader;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+  codeHeader.packet = const_cast<unsigned char*>(setupPacket.data());
+  codeHeader.bytes = static_cast<long>(setupPacket.size());
+  ogg_page page;
+  for (ogg_packet* packet : {&header, &commentHeader, &codeHeader}) {
+    ogg_stream_packetin(&stream, packet);
+    while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
+  }
+  ogg_stream_clear(&stream);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
 }  // namespace skv::audio::test

@@ -158,6 +158,50 @@ TEST(D3dxTextureFromFile, JpegWithAnOversizedHuffmanTableIsRefused) {
   EXPECT_EQ(Load(device.Get(), jpeg, D3DFMT_UNKNOWN, texture.Put()), D3DXERR_INVALIDDATA);
 }
 
+// Where the marker segment `marker` of a JPEG starts (its 0xFF), walking the segments before the
+// coded data.
+size_t JpegSegment(const std::vector<uint8_t>& jpeg, uint8_t marker) {
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != marker)
+    at += 2 + (static_cast<size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+  EXPECT_LT(at + 4, jpeg.size()) << "no segment " << int(marker);
+  return at;
+}
+
+// The decoder would read Huffman tables out of memory it never set (or build them from lengths no
+// prefix code has): refused, by the header reader as well.
+TEST(D3dxTextureFromFile, JpegWithUndefinedOrImpossibleTablesIsRefused) {
+  ComPtr<RecordingDevice> device(RecordingDevice::Create());
+  const std::vector<uint8_t> whole = skv::test::MakeJpeg(8, 8, Flat(8, 8, 0, 200, 0, 255));
+  struct Case {
+    const char* what;
+    uint8_t marker;
+    std::vector<std::pair<size_t, uint8_t>> edits;  // offset from the segment's 0xFF, new byte
+  };
+  const Case cases[] = {
+      {"scan's first component takes DC table 2, never defined", 0xDA, {{5 + 1, 0x20}}},
+      {"scan's first component takes AC table 3, never defined", 0xDA, {{5 + 1, 0x03}}},
+      {"frame's first component takes quantisation table 2, never defined", 0xC0, {{10 + 2, 2}}},
+      // Two codes of one bit leave no room for longer ones; the symbol count stays 12.
+      {"Huffman code lengths beyond a prefix code", 0xC4, {{5, 2}, {5 + 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> jpeg = whole;
+    const size_t segment = JpegSegment(jpeg, c.marker);
+    for (const auto& [offset, value] : c.edits) {
+      ASSERT_NE(jpeg[segment + offset], value) << c.what;
+      jpeg[segment + offset] = value;
+    }
+    ComPtr<IDirect3DTexture8> texture;
+    EXPECT_EQ(Load(device.Get(), jpeg, D3DFMT_UNKNOWN, texture.Put()), D3DXERR_INVALIDDATA) << c.what;
+    skv::d3dx::ImageInfo info;
+    EXPECT_EQ(skv::d3dx::ReadImageInfo(jpeg.data(), static_cast<UINT>(jpeg.size()), &info), D3DXERR_INVALIDDATA)
+        << c.what;
+  }
+  ComPtr<IDirect3DTexture8> texture;
+  EXPECT_EQ(Load(device.Get(), whole, D3DFMT_UNKNOWN, texture.Put()), D3D_OK);
+}
+
 TEST(D3dxTextureFromFile, AskedSizeResamplesTheImage) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   ComPtr<IDirect3DTexture8> texture;
