@@ -220,15 +220,17 @@ class PixelTranslator {
     const Operand& s = ins.sources[0];
     const std::string v = Coordinates(s);
     const bool divide = s.modifier == tk::kModDivideZ || s.modifier == tk::kModDivideW;
-    const std::string d = s.modifier == tk::kModDivideZ ? "z" : "w";
-    if (ins.opcode == tk::kTexCoord) return divide ? "vec4(" + v + ".xy / " + v + "." + d + ", " + v + ".zw)" : v;
+    const std::string d = v + (s.modifier == tk::kModDivideZ ? ".z" : ".w");
+    // x' = x / d and y' = y / d; a zero divisor gives x' = y' = 1.0.
+    const std::string divided = "(" + d + " == 0.0 ? vec2(1.0) : " + v + ".xy / " + d + ")";
+    if (ins.opcode == tk::kTexCoord) return divide ? "vec4(" + divided + ", " + v + ".zw)" : v;
     const uint32_t stage = ins.destination.number;
     samplerMask_ |= 1u << stage;
     std::string coord;
     if (cubeStageMask_ & (1u << stage))
-      coord = divide ? v + ".xyz / " + v + "." + d : v + ".xyz";
+      coord = divide ? "(" + d + " == 0.0 ? vec3(1.0, 1.0, " + v + ".z) : " + v + ".xyz / " + d + ")" : v + ".xyz";
     else
-      coord = divide ? v + ".xy / " + v + "." + d : v + ".xy";
+      coord = divide ? divided : v + ".xy";
     return "texture(skv_sampler" + std::to_string(stage) + ", " + coord + ")";
   }
 

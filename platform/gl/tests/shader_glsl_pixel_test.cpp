@@ -132,6 +132,21 @@ TEST(ShaderGlslPixel, FamiliesMatchTheDocumentedFormulas) {
   }
 }
 
+// _dz and _dw by a zero divisor give x' = y' = 1.0. t2 = (-0.6, 0.3, 0, 0) here: divided, its x
+// and y would run off to -inf and +inf (the texel at the opposite corners, or +-8 once held).
+TEST(ShaderGlslPixel, DivisionByZeroGivesOne) {
+  PixelInputs in = StandardInputs();
+  in.tex[2] = {-0.6f, 0.3f, 0, 0};
+  SCOPED_TRACE("texcrd _dw");
+  ExpectColor(RunOnGpu(Assemble("ps.1.4\ntexcrd r1.rg, t2_dw.xyw\nmov r0, c0\nmov r0.rg, r1"), in), {1, 1, 0.75f, 1});
+  SCOPED_TRACE("texld _dz");
+  ExpectColor(RunOnGpu(Assemble("ps.1.4\ntexcrd r2.rgb, t2\nphase\ntexld r4, r2_dz\nmov r0, r4"), in),
+              SampleTestTexture(4, {1, 1, 0, 0}, false));
+  SCOPED_TRACE("texld _dw");
+  ExpectColor(RunOnGpu(Assemble("ps.1.4\ntexld r3, t2_dw.xyw\nmov r0, r3"), in),
+              SampleTestTexture(3, {1, 1, 0, 0}, false));
+}
+
 TEST(ShaderGlslPixel, TexkillDiscardsWhenACoordinateIsNegative) {
   struct Case {
     const char* code;
