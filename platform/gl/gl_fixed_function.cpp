@@ -206,10 +206,11 @@ std::string FixedVertexSource(const FixedVertexKey& key) {
   if (key.lighting && !key.pretransformed && key.hasNormal) {
     s += Lighting(key);
   } else if (key.lighting && !key.pretransformed) {
-    // No normals: only the emissive and ambient terms light the vertex.
-    FixedVertexKey unlit = key;
-    unlit.lightCount = 0;
-    s += "    vec3 normalIn = vec3(0.0);\n" + Lighting(unlit);
+    // No normals: a zero normal, so the emissive and the ambient terms (global, and each
+    // light's, attenuated) light the vertex; N.L and N.H are 0. A zero normal is not normalised.
+    FixedVertexKey noNormal = key;
+    noNormal.normalize = false;
+    s += "    vec3 normalIn = vec3(0.0);\n" + Lighting(noNormal);
   } else {
     s += "    skv_color0 = diffuseIn;\n    skv_color1 = specularIn;\n";
   }

@@ -494,6 +494,24 @@ TEST_F(PipelineTest, VertexLightingFollowsTheLightingEquations) {
   const double ambient = ma * (ga + la);
   const Vec4 expected{1.0, ambient + 1.0, ambient, ambient + 1.0};
   EXPECT_LE(ColourDistance(ReadBackBuffer()[8 * kSize + 8], Pack(expected)), 2);
+  // Vertices without normals keep the ambient terms, the lights' included (normalised or not);
+  // only the diffuse and specular terms, which need a normal, are gone.
+  struct Bare {
+    float x, y, z;
+    DWORD diffuse;
+  };
+  const Bare bare[4] = {{-1, 1, 0.5f, vertexColour},
+                        {1, 1, 0.5f, vertexColour},
+                        {-1, -1, 0.5f, vertexColour},
+                        {1, -1, 0.5f, vertexColour}};
+  device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  for (const BOOL normalize : {FALSE, TRUE}) {
+    device->SetRenderState(D3DRS_NORMALIZENORMALS, normalize);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, bare, sizeof(Bare)), D3D_OK);
+    const Vec4 ambientOnly{1.0, ambient, ambient, ambient};
+    EXPECT_LE(ColourDistance(ReadBackBuffer()[8 * kSize + 8], Pack(ambientOnly)), 2) << "normalize " << normalize;
+  }
 }
 
 }  // namespace
