@@ -17,8 +17,9 @@ class MusicLock {
   // True when this process now holds the lock for that display.
   bool TryAcquire(const std::string& displayName);
 
-  // The lock file for a display name such as ":0.1" or "host:10.0": in $XDG_RUNTIME_DIR, else the
-  // temporary folder, with the user id in its name.
+  // The lock file for a display name such as ":0.1" or "host:10.0": in $XDG_RUNTIME_DIR, else in
+  // a folder of this user's own under /tmp, with the user id in its name; empty when there is no
+  // folder only this user can write in. A link or another user's file there is never locked.
   static std::string PathFor(const std::string& displayName);
 
  private:
