@@ -69,12 +69,17 @@ bool ReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint8_t>& rgb, in
 
 }  // namespace
 
-bool CaptureBackBuffer(IDirect3DDevice8* device, const std::string& folder, const char* fileName) {
+bool CaptureBackBuffer(IDirect3DDevice8* device, const std::string& folder, const char* fileName,
+                       const D3DGAMMARAMP* shownThrough) {
   std::vector<std::uint8_t> rgb;
   int width = 0, height = 0;
   if (!ReadBackBuffer(device, rgb, width, height)) {
     std::fprintf(stderr, "capture: could not read the back buffer for %s\n", fileName);
     return false;
+  }
+  if (shownThrough) {
+    const WORD* channels[3] = {shownThrough->red, shownThrough->green, shownThrough->blue};
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(channels[i % 3][rgb[i]] >> 8);
   }
   MakeFolders(folder);
   const std::string path = folder + kPathSeparator + fileName;

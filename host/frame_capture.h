@@ -8,6 +8,10 @@
 
 namespace skv {
 
-bool CaptureBackBuffer(IDirect3DDevice8* device, const std::string& folder, const char* fileName);
+// With `shownThrough`, the picture as a display shows it through that gamma ramp (each channel's
+// 8-bit level becomes its ramp entry's high byte), as a device that applies the ramp to the
+// picture itself presents it.
+bool CaptureBackBuffer(IDirect3DDevice8* device, const std::string& folder, const char* fileName,
+                       const D3DGAMMARAMP* shownThrough = nullptr);
 
 }  // namespace skv

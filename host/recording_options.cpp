@@ -62,6 +62,44 @@ bool ReadClock(const std::string& word, std::uint32_t& seconds) {
 
 }  // namespace
 
+RecordingOptionResult ApplyRecordingOption(const std::string& name, const std::string& value, RecordingOptions& o) {
+  std::uint32_t u = 0;
+  float step = 0.0f;
+  bool good = true;
+  if (name == "frames") {
+    good = ReadUnsigned(value, u) && u > 0;
+    if (good) o.frameLimit = u;
+  } else if (name == "step") {
+    good = ReadPositiveNumber(value, step);
+    if (good) {
+      o.hasStep = true;
+      o.stepMs = step;
+    }
+  } else if (name == "seed") {
+    good = ReadUnsigned(value, u);
+    if (good) {
+      o.hasSeed = true;
+      o.seed = u;
+    }
+  } else if (name == "clock") {
+    good = ReadClock(value, u);
+    if (good) {
+      o.hasClock = true;
+      o.clockStartSeconds = u;
+    }
+  } else if (name == "capture") {
+    o.captureDir = value;
+  } else if (name == "skip-passes") {
+    o.skipPasses = value;
+  } else if (name == "capture-every") {
+    good = ReadUnsigned(value, u) && u > 0;
+    if (good) o.captureEvery = u;
+  } else {
+    return RecordingOptionResult::NotRecording;
+  }
+  return good ? RecordingOptionResult::Applied : RecordingOptionResult::BadValue;
+}
+
 RecordingOptions ParseRecordingOptions(const char* text) {
   RecordingOptions o;
   if (text == nullptr) return o;
@@ -76,36 +114,7 @@ RecordingOptions ParseRecordingOptions(const char* text) {
     if (i + 1 >= words.size()) break;
     const std::string& value = words[i + 1];
     if (value.rfind("--", 0) == 0) continue;  // the value is missing: the next word is an option
-    bool used = true;
-    std::uint32_t u = 0;
-    if (name == "--frames") {
-      if (ReadUnsigned(value, u) && u > 0) o.frameLimit = u;
-    } else if (name == "--step") {
-      float step = 0.0f;
-      if (ReadPositiveNumber(value, step)) {
-        o.hasStep = true;
-        o.stepMs = step;
-      }
-    } else if (name == "--seed") {
-      if (ReadUnsigned(value, u)) {
-        o.hasSeed = true;
-        o.seed = u;
-      }
-    } else if (name == "--clock") {
-      if (ReadClock(value, u)) {
-        o.hasClock = true;
-        o.clockStartSeconds = u;
-      }
-    } else if (name == "--capture") {
-      o.captureDir = value;
-    } else if (name == "--skip-passes") {
-      o.skipPasses = value;
-    } else if (name == "--capture-every") {
-      if (ReadUnsigned(value, u) && u > 0) o.captureEvery = u;
-    } else {
-      used = false;
-    }
-    if (used) ++i;
+    if (ApplyRecordingOption(name.substr(2), value, o) != RecordingOptionResult::NotRecording) ++i;
   }
   return o;
 }

@@ -34,10 +34,17 @@ struct RecordingOptions {
   bool CaptureDue(std::uint64_t frameNumber) const {
     return !captureDir.empty() && frameNumber > 0 && frameNumber % captureEvery == 0;
   }
+  bool operator==(const RecordingOptions&) const = default;
 };
 
 // Reads the options from the text that follows the mode switch letter.
 RecordingOptions ParseRecordingOptions(const char* text);
+
+enum class RecordingOptionResult { Applied, BadValue, NotRecording };
+// One option (its name without dashes, such as "frames") with its value: Applied when the value
+// reads cleanly, BadValue (nothing changed) when it does not, NotRecording for any other name.
+// "timing" takes no value and is not read here.
+RecordingOptionResult ApplyRecordingOption(const std::string& name, const std::string& value, RecordingOptions& o);
 
 // The frame rate a recording with a fixed step shows: 1000 / stepMs, rounded; 0 for no step.
 std::uint32_t RecordedFrameRate(float stepMs);

@@ -15,10 +15,6 @@ class DisplaySurfaceHost final : public skv::gl::GlSurfaceHost {
   explicit DisplaySurfaceHost(SdlDisplay& display) : display_(display) {}
   void SwapBuffers() override { display_.SwapBuffers(); }
   void DrawableSize(int* width, int* height) override { display_.DrawableSize(width, height); }
-  bool SetGammaRamp(const unsigned short red[256], const unsigned short green[256],
-                    const unsigned short blue[256]) override {
-    return display_.SetGammaRamp(red, green, blue);
-  }
   void Log(const char* line) override { std::fprintf(stderr, "skarnvale: %s\n", line); }
 
  private:

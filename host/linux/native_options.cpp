@@ -36,14 +36,19 @@ bool ReadSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-// Quotes a word for the recording-options reader, which splits at blanks outside quotes.
-std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
+// What a recording option's value must be, for the message about a bad one.
+const char* RecordingValueForm(const std::string& name) {
+  if (name == "frames") return "a whole number of frames from 1";
+  if (name == "step") return "a number of milliseconds above 0";
+  if (name == "seed") return "a whole number from 0 to 4294967295";
+  if (name == "capture-every") return "a whole number from 1";
+  return "24, 12, off or a start time HH:MM:SS";  // --clock
+}
 
 }  // namespace
 
 NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
   NativeOptions o;
-  std::string recordingText;
   auto problem = [&](const std::string& line) { o.problems.push_back(line); };
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -69,6 +74,12 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
         problem("option " + arg + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
                 ", not \"" + value + "\"; the default is kept");
       }
+    };
+    auto recording = [&]() {
+      if (!takeValue()) return;
+      if (ApplyRecordingOption(name, value, o.recording) == RecordingOptionResult::BadValue)
+        problem("option " + arg + " takes " + RecordingValueForm(name) + ", not \"" + value +
+                "\"; the default is kept");
     };
 
     if (name == "window") {
@@ -112,8 +123,7 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
     } else if (name == "gamma") {
       rangedNumber(o.gamma, 10, 200);
     } else if (name == "clock" && hasValue && value.find(':') != std::string::npos) {
-      ++i;  // a start time: the recording's clock
-      recordingText += " --clock " + Quoted(value);
+      recording();  // a start time: the recording's clock
     } else if (name == "clock") {
       if (!takeValue()) continue;
       if (value == "24") {
@@ -128,16 +138,15 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
       }
     } else if (name == "frames" || name == "step" || name == "seed" || name == "capture" || name == "capture-every" ||
                name == "skip-passes") {
-      if (takeValue()) recordingText += " --" + name + " " + Quoted(value);
+      recording();
     } else if (name == "timing") {
-      recordingText += " --timing";
+      o.recording.reportTiming = true;
     } else if (name == "pass-counts") {
       o.passCounts = true;
     } else {
       problem("unknown option \"" + arg + "\"; ignored");
     }
   }
-  o.recording = ParseRecordingOptions(recordingText.c_str());
   return o;
 }
 

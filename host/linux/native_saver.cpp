@@ -30,16 +30,11 @@ skv::SoundResource FindCarriedSound(int number) {
   return {bytes.data(), static_cast<DWORD>(bytes.size())};
 }
 
-void SetGamma(IDirect3DDevice8* device, int gamma, bool identity) {
+// The device applies the ramp to the picture it presents (the display's own ramp is left alone),
+// so the setting shows in every display mode and in the captured frames.
+void SetGamma(IDirect3DDevice8* device, int gamma) {
   D3DGAMMARAMP ramp = {};
-  device->GetGammaRamp(&ramp);
-  for (auto* channel : {&ramp.red, &ramp.green, &ramp.blue}) {
-    if (identity) {
-      BuildIdentityRamp(*channel);
-    } else {
-      BuildGammaRamp(gamma, *channel);
-    }
-  }
+  for (auto* channel : {&ramp.red, &ramp.green, &ramp.blue}) BuildGammaRamp(gamma, *channel);
   device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
 }
 
@@ -65,11 +60,13 @@ NativeSaver::~NativeSaver() { Shutdown(); }
 
 int NativeSaver::Run() {
   std::string error;
-  if (!display_.Open(options_, error)) {
-    std::fprintf(stderr, "skarnvale: %s\n", error.c_str());
-    return 1;
+  switch (display_.Open(options_, error)) {
+    case SdlDisplay::OpenResult::Opened: break;
+    case SdlDisplay::OpenResult::Stopped: log_.Write("Stopped while the display opened."); return 0;
+    case SdlDisplay::OpenResult::Failed: std::fprintf(stderr, "skarnvale: %s\n", error.c_str()); return 1;
   }
-  if (!CreateDevice()) return 1;
+  // A device that cannot be made because the run is ending (its window taken away) is no fault.
+  if (!CreateDevice()) return StopRequested() ? 0 : 1;
   const Reporter phases = LendReporter();
   if (!StopRequested()) {
     {
@@ -141,8 +138,8 @@ bool NativeSaver::CreateDevice() {
   }
   gTextureTable.Init(d3d_, device_, pp.BackBufferFormat, LendReporter());
   gVertexBufferPool.Init(device_, nullptr);
-  // Off screen there is no display whose gamma could change.
-  if (options_.display != DisplayTarget::Headless) SetGamma(device_, settings_.gamma, false);
+  device_->GetGammaRamp(&foundGamma_);
+  SetGamma(device_, settings_.gamma);
   timing_.MarkDeviceCreated();
   log_.Write("Create D3D_Device Complete");
 
@@ -229,6 +226,7 @@ void NativeSaver::FrameStep() {
     rateWindowStart_ = now;
   }
 
+  FollowDrawableSize();
   timing_.BeginFrame();
   scene_.FrameMove(device_, elapsed);
   timing_.MarkFrameMoved();
@@ -250,6 +248,33 @@ void NativeSaver::FrameStep() {
   if (options_.recording.frameLimit != 0 && framesRendered_ >= options_.recording.frameLimit) RequestStop();
 }
 
+void NativeSaver::FollowDrawableSize() {
+  int width = 0, height = 0;
+  display_.DrawableSize(&width, &height);
+  if (width <= 0 || height <= 0) return;
+  const UINT w = static_cast<UINT>(width), h = static_cast<UINT>(height);
+  if (w == presentParams_.BackBufferWidth && h == presentParams_.BackBufferHeight) return;
+  if (w == refusedWidth_ && h == refusedHeight_) return;
+  // Reset wants the default pool empty: the render targets go first and come back after it.
+  gTextureTable.ReleaseDeviceTargets();
+  D3DPRESENT_PARAMETERS resized = presentParams_;
+  resized.BackBufferWidth = w;
+  resized.BackBufferHeight = h;
+  const bool reset = SUCCEEDED(device_->Reset(&resized));
+  gTextureTable.RestoreDeviceTargets();
+  if (reset) {
+    presentParams_ = resized;
+  } else {
+    refusedWidth_ = w;
+    refusedHeight_ = h;
+  }
+  // Reset put every state back at its default, the kept swap chain's too.
+  scene_.RestoreDeviceObjects(device_);
+  char line[64];
+  std::snprintf(line, sizeof line, reset ? "Back buffer resized to %ux%u." : "Resize to %ux%u refused.", w, h);
+  log_.Write(line);
+}
+
 void NativeSaver::PresentFrame() {
   ++presentCount_;
   const RecordingOptions& recording = options_.recording;
@@ -264,7 +289,11 @@ void NativeSaver::PresentFrame() {
       std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame));
       due = recording.CaptureDue(frame);
     }
-    if (due) CaptureBackBuffer(device_, recording.captureDir, name);
+    if (due) {
+      D3DGAMMARAMP shown = {};
+      device_->GetGammaRamp(&shown);
+      CaptureBackBuffer(device_, recording.captureDir, name, &shown);
+    }
   }
   timing_.MarkPresentCall();
   device_->Present(nullptr, nullptr, nullptr, nullptr);
@@ -286,7 +315,7 @@ void NativeSaver::Shutdown() {
   shutdownDone_ = true;
   music_.ShutdownSound();
   log_.Write("Sound closed.");
-  if (device_ && options_.display != DisplayTarget::Headless) SetGamma(device_, 100, true);
+  if (device_) device_->SetGammaRamp(D3DSGR_CALIBRATE, &foundGamma_);
   log_.Write("Gamma restored.");
   gTextureTable.ReleaseAll();
   scene_.passes.observer = nullptr;

@@ -49,6 +49,8 @@ class NativeSaver {
   void LoadScene();
   void StartSound();
   void FrameStep();
+  // A window handed over may be resized by its owner: the back buffer follows its size.
+  void FollowDrawableSize();
   void PresentFrame();
   void Shutdown();
   std::string OverlayClockText() const;
@@ -64,6 +66,7 @@ class NativeSaver {
   IDirect3D8* d3d_ = nullptr;
   IDirect3DDevice8* device_ = nullptr;
   D3DPRESENT_PARAMETERS presentParams_ = {};
+  D3DGAMMARAMP foundGamma_ = {};  // the device's ramp before the setting, given back at the end
 
   ScreenOverlay overlay_;
   Scene scene_;
@@ -87,6 +90,7 @@ class NativeSaver {
   std::int32_t frameCounter_ = 0;
   std::int32_t framesPerSecond_ = 0;
   bool shutdownDone_ = false;
+  UINT refusedWidth_ = 0, refusedHeight_ = 0;  // a size Reset refused, not asked for again
 };
 
 }  // namespace skv

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace skv {
@@ -20,19 +21,31 @@ unsigned long RootModeWindow() {
   return end && *end == '\0' ? id : 0;
 }
 
-// A window we were given can be destroyed by its owner at any moment (XScreenSaver does so when
-// it unblanks, right after its SIGTERM). Xlib's default handler would end the process on the
-// next request naming it; ours ends the run the ordinary way instead.
+// Set once the window handed over is open: from then on an error naming it means its owner has
+// destroyed it (XScreenSaver does so when it unblanks, right after its SIGTERM).
+bool gForeignWindowOpen = false;
+
+// Xlib's default handler would end the process on the first request naming a window that is gone;
+// ours ends the run the ordinary way instead. While the window is being opened, errors are only
+// noted: the opening checks its own steps.
 int OnXError(Display*, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) RequestStop();
+  const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (windowGone && gForeignWindowOpen) RequestStop();
   return 0;
+}
+
+std::string HexId(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
 }
 
 }  // namespace
 
 SdlDisplay::~SdlDisplay() { Close(); }
 
-bool SdlDisplay::Open(const NativeOptions& options, std::string& error) {
+SdlDisplay::OpenResult SdlDisplay::Open(const NativeOptions& options, std::string& error) {
+  if (StopRequested()) return OpenResult::Stopped;
   target_ = options.display;
   // Our own SIGINT / SIGTERM handlers end the run cleanly; SDL's would only queue a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -46,9 +59,19 @@ bool SdlDisplay::Open(const NativeOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot start SDL's video: ") + SDL_GetError();
-    return false;
+    return OpenResult::Failed;
   }
   initialised_ = true;
+  if (StopRequested()) return OpenResult::Stopped;
+  // Without a display SDL falls back to drawing off screen, where nobody would see the saver.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (target_ != DisplayTarget::Headless && (driver == "offscreen" || driver == "dummy")) {
+    const char* display = std::getenv("DISPLAY");
+    error = display && *display ? std::string("cannot reach the display ") + display
+                                : std::string("no display (DISPLAY is not set)");
+    error += "; --headless records frames without one";
+    return OpenResult::Failed;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -63,16 +86,9 @@ bool SdlDisplay::Open(const NativeOptions& options, std::string& error) {
   switch (target_) {
     case DisplayTarget::Root:
     case DisplayTarget::WindowId: {
-      XSetErrorHandler(OnXError);
-      unsigned long id = target_ == DisplayTarget::WindowId ? options.windowId : RootModeWindow();
-      if (id == 0) {
-        Display* x = XOpenDisplay(nullptr);
-        if (x) {
-          id = DefaultRootWindow(x);
-          XCloseDisplay(x);
-        }
-      }
-      window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));
+      const OpenResult result =
+          OpenForeignWindow(target_ == DisplayTarget::WindowId ? options.windowId : RootModeWindow(), error);
+      if (result != OpenResult::Opened) return result;
       break;
     }
     case DisplayTarget::FullScreen:
@@ -88,16 +104,60 @@ bool SdlDisplay::Open(const NativeOptions& options, std::string& error) {
   }
   if (!window_) {
     error = std::string("cannot make the window: ") + SDL_GetError();
-    return false;
+    return OpenResult::Failed;
   }
-  context_ = SDL_GL_CreateContext(window_);
+  if (StopRequested()) return OpenResult::Stopped;
+  if (!context_) context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
-    return false;
+    return OpenResult::Failed;
   }
+  if (StopRequested()) return OpenResult::Stopped;
   // Recordings run as fast as they can; on screen, frames follow the display.
   SDL_GL_SetSwapInterval(target_ == DisplayTarget::Headless ? 0 : 1);
-  return true;
+  return StopRequested() ? OpenResult::Stopped : OpenResult::Opened;
+}
+
+SdlDisplay::OpenResult SdlDisplay::OpenForeignWindow(unsigned long id, std::string& error) {
+  XSetErrorHandler(OnXError);
+  // SDL's own connection to the display, named by a hidden window of ours.
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!probe || !SDL_GetWindowWMInfo(probe, &info) || info.subsystem != SDL_SYSWM_X11) {
+    error = std::string("no X display to draw on: ") + SDL_GetError();
+    if (probe) SDL_DestroyWindow(probe);
+    return OpenResult::Failed;
+  }
+  Display* x = info.info.x11.display;
+  if (id == 0) id = DefaultRootWindow(x);
+  // SDL reads the window's visual without checking that the window is still there, and crashes
+  // on what it finds when it is not. Holding the server while the window is checked, looked up
+  // and given its context keeps its owner from destroying it half way; every request meanwhile
+  // goes through this one connection.
+  XGrabServer(x);
+  XWindowAttributes attributes;
+  const bool exists = XGetWindowAttributes(x, id, &attributes) != 0;
+  if (exists) {
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+  }
+  XUngrabServer(x);
+  XSync(x, False);
+  SDL_DestroyWindow(probe);
+  if (StopRequested()) return OpenResult::Stopped;
+  if (!exists) {
+    error = "the X window " + HexId(id) + " does not exist";
+    return OpenResult::Failed;
+  }
+  if (!window_ || !context_) {
+    error = std::string("cannot draw into the X window ") + HexId(id) + ": " + SDL_GetError();
+    return OpenResult::Failed;
+  }
+  gForeignWindowOpen = true;
+  // Gone already: its owner took it away (the saver was ended as it started).
+  if (!XGetWindowAttributes(x, id, &attributes)) return OpenResult::Stopped;
+  return OpenResult::Opened;
 }
 
 void SdlDisplay::Close() {
@@ -133,13 +193,6 @@ void SdlDisplay::DrawableSize(int* width, int* height) {
   const bool foreign = target_ == DisplayTarget::Root || target_ == DisplayTarget::WindowId;
   if (foreign && ForeignWindowSize(width, height)) return;
   SDL_GL_GetDrawableSize(window_, width, height);
-}
-
-bool SdlDisplay::SetGammaRamp(const std::uint16_t red[256], const std::uint16_t green[256],
-                              const std::uint16_t blue[256]) {
-  if (!window_ || target_ == DisplayTarget::Headless) return false;
-  if (SDL_SetWindowGammaRamp(window_, red, green, blue) != 0) return false;
-  return true;
 }
 
 bool SdlDisplay::PollQuit() {

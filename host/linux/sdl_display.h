@@ -18,15 +18,17 @@ class SdlDisplay {
   SdlDisplay& operator=(const SdlDisplay&) = delete;
   ~SdlDisplay();
 
-  // False with `error` set when the window or the context cannot be made.
-  bool Open(const NativeOptions& options, std::string& error);
+  enum class OpenResult { Opened, Stopped, Failed };
+  // Failed with `error` set when the window or the context cannot be made (a window handed over
+  // that does not exist); Stopped when a stop was asked for, or the window handed over vanished,
+  // while opening: nothing to report then.
+  OpenResult Open(const NativeOptions& options, std::string& error);
   void Close();
 
   void SwapBuffers();
   // The drawable's current size; a window the program was given is asked each time, so the
   // picture follows it when it is resized.
   void DrawableSize(int* width, int* height);
-  bool SetGammaRamp(const std::uint16_t red[256], const std::uint16_t green[256], const std::uint16_t blue[256]);
   // Handles pending events; true when the user asked to end (Escape, closing the window). Windows
   // given to the program are left to their owner: their input ends nothing.
   bool PollQuit();
@@ -35,6 +37,7 @@ class SdlDisplay {
 
  private:
   bool ForeignWindowSize(int* width, int* height);
+  OpenResult OpenForeignWindow(unsigned long id, std::string& error);
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;

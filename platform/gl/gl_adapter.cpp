@@ -63,6 +63,14 @@ D3DCAPS8 GlCaps() {
   return c;
 }
 
+GlDirect3D::GlDirect3D(GlSurfaceHost* host)
+    : host_(host), s3tc_(epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")) {}
+
+bool GlDirect3D::TextureFormatAvailable(D3DFORMAT format) const {
+  const GlFormat* gl = TextureFormat(format);
+  return gl && (!gl->compressed || s3tc_);
+}
+
 D3DDISPLAYMODE GlDirect3D::CurrentMode() const {
   int width = 0, height = 0;
   host_->DrawableSize(&width, &height);
@@ -121,7 +129,7 @@ HRESULT GlDirect3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, 
   if (usage & D3DUSAGE_RENDERTARGET) return IsColorTargetFormat(format) ? D3D_OK : D3DERR_NOTAVAILABLE;
   if (resource == D3DRTYPE_SURFACE && IsDepthFormat(format)) return D3D_OK;
   if (resource == D3DRTYPE_VOLUMETEXTURE) return D3DERR_NOTAVAILABLE;
-  return TextureFormat(format) ? D3D_OK : D3DERR_NOTAVAILABLE;
+  return TextureFormatAvailable(format) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT GlDirect3D::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE type) {

@@ -11,8 +11,11 @@ D3DCAPS8 GlCaps();
 
 class GlDirect3D final : public RefCounted<IDirect3D8> {
  public:
-  explicit GlDirect3D(GlSurfaceHost* host) : host_(host) {}
+  explicit GlDirect3D(GlSurfaceHost* host);
   GlSurfaceHost* Host() const { return host_; }
+  // A format textures can take on this context: the DXT formats only where the context decodes
+  // them (GL_EXT_texture_compression_s3tc).
+  bool TextureFormatAvailable(D3DFORMAT format) const;
   D3DDISPLAYMODE CurrentMode() const;
 
   HRESULT RegisterSoftwareDevice(void* pInitializeFunction) override;
@@ -38,6 +41,7 @@ class GlDirect3D final : public RefCounted<IDirect3D8> {
  private:
   HRESULT Refuse(const char* what);
   GlSurfaceHost* host_;
+  bool s3tc_;
 };
 
 }  // namespace skv::gl

@@ -40,6 +40,7 @@ GlDevice::~GlDevice() {
   glDeleteBuffers(1, &upVertexBuffer_);
   glDeleteBuffers(1, &upIndexBuffer_);
   glDeleteSamplers(kStages, samplers_.data());
+  if (gammaTexture_) glDeleteTextures(1, &gammaTexture_);
   glBindVertexArray(0);
   glDeleteVertexArrays(1, &vao_);
   link_->device = nullptr;
@@ -193,24 +194,14 @@ HRESULT GlDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSu
 
 HRESULT GlDevice::GetRasterStatus(D3DRASTER_STATUS*) { return Unsupported("GetRasterStatus"); }
 
-void GlDevice::SetGammaRamp(DWORD, const D3DGAMMARAMP* ramp) {
-  if (!ramp) return;
-  gamma_ = *ramp;
-  if (!host_->SetGammaRamp(gamma_.red, gamma_.green, gamma_.blue))
-    LogOnce("gamma ramp not applied: the window system refuses it");
-}
-
-void GlDevice::GetGammaRamp(D3DGAMMARAMP* ramp) {
-  if (ramp) *ramp = gamma_;
-}
-
 HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                 IDirect3DTexture8** out) {
   if (!out || width == 0 || height == 0 || width > 4096 || height > 4096) return D3DERR_INVALIDCALL;
   *out = nullptr;
   const bool target = (usage & D3DUSAGE_RENDERTARGET) != 0;
   if (usage & D3DUSAGE_DEPTHSTENCIL) return Unsupported("depth textures");
-  if (target ? !IsColorTargetFormat(format) : !TextureFormat(format)) return Unsupported("texture format");
+  if (target ? !IsColorTargetFormat(format) : !parent_->TextureFormatAvailable(format))
+    return Unsupported("texture format");
   if (target && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   const UINT full = FullMipCount(width, height);
   if (levels == 0 || levels > full) levels = full;
@@ -227,7 +218,7 @@ HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORM
   if (!out || edge == 0 || edge > 4096) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) return Unsupported("cube render targets");
-  if (!TextureFormat(format)) return Unsupported("cube texture format");
+  if (!parent_->TextureFormatAvailable(format)) return Unsupported("cube texture format");
   const UINT full = FullMipCount(edge, edge);
   if (levels == 0 || levels > full) levels = full;
   *out = new GlCubeTexture(link_, edge, levels, usage, format, pool);

@@ -202,6 +202,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice8> {
   void BlitWindow(bool toWindow, GLbitfield mask);
   void MoveBackBuffer(bool toWindow);
   void MoveAutoDepth(bool toWindow);
+  // Gamma (gl_device_gamma.cpp): draws the back buffer's texture into the window through the ramp.
+  void PresentThroughRamp(int width, int height);
   // States (gl_device_state.cpp).
   void ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value);
   void ApplyBlend();
@@ -246,6 +248,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice8> {
   GLuint upIndexBuffer_ = 0;
   std::array<GLuint, kStages> samplers_{};
   D3DGAMMARAMP gamma_{};
+  bool gammaIdentity_ = true;  // else the back buffer lives in its texture and Present applies the ramp
+  GLuint gammaTexture_ = 0;    // 256 x 1, the ramp's 8-bit levels per channel
 
   // Direct3D state.
   std::array<DWORD, 256> renderStates_{};

@@ -91,7 +91,7 @@ std::string GlDevice::WindowRefusal() {
 }
 
 bool GlDevice::WindowMatchesSize(int width, int height) const {
-  return windowUsable_ && width == static_cast<int>(backBuffer_->Width()) &&
+  return windowUsable_ && gammaIdentity_ && width == static_cast<int>(backBuffer_->Width()) &&
          height == static_cast<int>(backBuffer_->Height());
 }
 
@@ -187,7 +187,9 @@ HRESULT GlDevice::Present(const RECT* source, const RECT* dest, HWND window, con
   if (source || dest || window || dirty) return Unsupported("Present of part of the back buffer");
   int width = 0, height = 0;
   host_->DrawableSize(&width, &height);
-  if (!backInWindow_) {
+  if (!backInWindow_ && !gammaIdentity_) {
+    PresentThroughRamp(width, height);
+  } else if (!backInWindow_) {
     // The back buffer is ours: copied into the window turned over, scaled if the sizes differ.
     const auto bw = static_cast<GLint>(backBuffer_->Width()), bh = static_cast<GLint>(backBuffer_->Height());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);

@@ -12,9 +12,7 @@ class GlSurfaceHost {
   virtual ~GlSurfaceHost() = default;
   virtual void SwapBuffers() = 0;                          // Present
   virtual void DrawableSize(int* width, int* height) = 0;  // current default-framebuffer size
-  virtual bool SetGammaRamp(const unsigned short red[256], const unsigned short green[256],
-                            const unsigned short blue[256]) = 0;  // false when the window system cannot
-  virtual void Log(const char* line) = 0;                         // one line, no newline
+  virtual void Log(const char* line) = 0;                  // one line, no newline
 };
 
 // Our IDirect3D8 over the current GL 3.3 core context. The caller keeps `host` alive longer than the object.

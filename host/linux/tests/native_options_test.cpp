@@ -133,6 +133,21 @@ TEST(NativeOptionsTest, RecordingOptionsAsInTheWindowsBuild) {
   EXPECT_TRUE(cost.passCounts);
 }
 
+// A recording option with a bad value: a message, and the recording as if it were not given.
+TEST(NativeOptionsTest, RecordingOptionsRefuseBadValues) {
+  const char* lines[] = {"--frames abc",     "--frames 1O",       "--frames 0",        "--frames -5",
+                         "--step -3",        "--step 0",          "--step 4ms",        "--seed x",
+                         "--seed -1",        "--seed 4294967296", "--capture-every 0", "--capture-every 2.5",
+                         "--clock 25:00:00", "--clock 12:60:00",  "--clock 1:2:3",     "--frames",
+                         "--capture"};
+  for (const char* line : lines) {
+    const NativeOptions o = ParseNativeOptions(Words(line));
+    EXPECT_EQ(o.problems.size(), 1u) << line;
+    EXPECT_TRUE(o.recording == RecordingOptions{}) << line;
+    EXPECT_FALSE(o.clock.has_value()) << line;
+  }
+}
+
 }  // namespace
 
 }  // namespace skv

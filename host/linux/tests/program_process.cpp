@@ -1,5 +1,6 @@
 #include "host/linux/tests/program_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,9 +21,14 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 }  // namespace
 
-ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                               const std::string& errorFile) {
   pid_ = fork();
   if (pid_ != 0) return;
+  if (!errorFile.empty()) {
+    const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 2);
+  }
   for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
   std::vector<char*> argv;
   const std::string program = SKV_PROGRAM;

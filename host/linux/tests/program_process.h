@@ -10,7 +10,9 @@ namespace skv::test {
 
 class ProgramProcess {
  public:
-  ProgramProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+  // With errorFile, the program's standard error goes to that file.
+  ProgramProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                 const std::string& errorFile = {});
   ~ProgramProcess();  // kills a process still running
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;

@@ -3,8 +3,10 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "host/gamma_ramp.h"
 #include "host/linux/tests/program_process.h"
 #include "tests/pictures/picture_check.h"
 
@@ -55,6 +57,62 @@ TEST(ProgramRunTest, HeadlessRecordingWritesTheLoadingScreenAndTheFrames) {
   const std::string text = ReadText(log);
   EXPECT_NE(text.find("All Data Was Loaded."), std::string::npos) << text;
   EXPECT_NE(text.find("Log finished"), std::string::npos) << text;
+}
+
+// A headless recording of one frame (the third) at 160 x 120, with these extra options and
+// environment; false when the run or the picture fails.
+bool RecordThirdFrame(const std::string& name, const std::vector<std::string>& extra,
+                      const std::vector<std::string>& environment, Picture& picture) {
+  const std::string folder = FreshFolder(name);
+  std::vector<std::string> args = {"--headless", "--size",          "160x120", "--frames", "3",        "--step",
+                                   "300",        "--seed",          "1",       "--clock",  "21:15:00", "--capture",
+                                   folder,       "--capture-every", "3"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  ProgramProcess program(args, environment);
+  int code = -1;
+  return program.Wait(kGuardSeconds, &code) && code == 0 && LoadPicture(folder + "/frame_000003.png", picture);
+}
+
+// The gamma setting darkens or brightens the picture itself, captured frames included: every
+// level of the frame at 100 goes through the ramp the setting builds.
+TEST(ProgramRunTest, GammaShapesTheCapturedFrames) {
+  Picture neutral;
+  ASSERT_TRUE(RecordThirdFrame("skv_gamma_100", {"--gamma", "100"}, {}, neutral));
+  double neutralBrightness = 0.0;
+  int colours = 0;
+  Measure(neutral, neutralBrightness, colours);
+  for (const int gamma : {50, 150}) {
+    SCOPED_TRACE(gamma);
+    Picture shaped;
+    ASSERT_TRUE(RecordThirdFrame("skv_gamma_" + std::to_string(gamma), {"--gamma", std::to_string(gamma)}, {}, shaped));
+    ASSERT_EQ(shaped.rgb.size(), neutral.rgb.size());
+    std::uint16_t ramp[kGammaRampSize];
+    BuildGammaRamp(gamma, ramp);
+    double error = 0.0;
+    for (std::size_t i = 0; i < neutral.rgb.size(); ++i)
+      error += std::abs(static_cast<int>(shaped.rgb[i]) - static_cast<int>(ramp[neutral.rgb[i]] >> 8));
+    EXPECT_LT(error / static_cast<double>(neutral.rgb.size()), 0.5);
+    double brightness = 0.0;
+    Measure(shaped, brightness, colours);
+    if (gamma < 100) {
+      EXPECT_LT(brightness, neutralBrightness * 0.6);
+    } else {
+      EXPECT_GT(brightness, neutralBrightness * 1.05);
+    }
+  }
+}
+
+// Without GL_EXT_texture_compression_s3tc (masked in Mesa) the compressed textures fall back to
+// 16-bit ones and the scene still draws.
+TEST(ProgramRunTest, DrawsWithoutCompressedTextures) {
+  Picture picture;
+  ASSERT_TRUE(
+      RecordThirdFrame("skv_no_s3tc", {}, {"MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_compression_s3tc"}, picture));
+  double brightness = 0.0;
+  int colours = 0;
+  Measure(picture, brightness, colours);
+  EXPECT_GT(brightness, 10.0) << "black";
+  EXPECT_GT(colours, 50) << "a cleared or flat picture";
 }
 
 struct SignalCase {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "host/linux/tests/program_process.h"
+#include "tests/pictures/picture_check.h"
 
 namespace skv {
 
@@ -132,14 +133,34 @@ TEST_F(XWindowTest, WindowIdFollowsTheWindowsSize) {
   const Window w = MakeWindow(320, 240);
   const std::string folder = FreshFolder("skv_window_id");
   const std::string log = folder + "/run.txt";
-  ProgramProcess program({"-window-id", std::to_string(w), "--step", "40", "--seed", "1", "--log", log}, SilentAudio());
+  ProgramProcess program({"-window-id", std::to_string(w), "--step", "40", "--seed", "1", "--log", log, "--capture",
+                          folder + "/frames", "--capture-every", "4"},
+                         SilentAudio());
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
   EXPECT_TRUE(WaitForPicture(w, 0, 0, 320, 240, 50));
-  XResizeWindow(display_, w, 480, 360);
+  XResizeWindow(display_, w, 480, 200);
   XSync(display_, False);
   // The part the window gained is drawn too: the picture fills the new size.
-  EXPECT_TRUE(WaitForPicture(w, 320, 240, 160, 120, 20));
+  EXPECT_TRUE(WaitForPicture(w, 320, 0, 160, 200, 20));
+  // The back buffer takes the window's new size (and shape): the frames drawn after it are
+  // 480 x 200, not the first size scaled.
+  ASSERT_TRUE(WaitForLogLine(log, "Back buffer resized to 480x200."));
+  int resizedFrames = 0;
+  for (int frame = 4; frame < 400 && resizedFrames < 2; frame += 4) {
+    char name[32], next[32];
+    std::snprintf(name, sizeof name, "/frame_%06d.png", frame);
+    std::snprintf(next, sizeof next, "/frame_%06d.png", frame + 4);
+    // Once the next capture exists, this one is written whole.
+    ASSERT_TRUE(WaitForFile(folder + "/frames" + next, kGuardSeconds)) << next;
+    Picture picture;
+    ASSERT_TRUE(LoadPicture(folder + "/frames" + name, picture)) << name;
+    if (picture.width == 320 && picture.height == 240) continue;  // before the resize
+    EXPECT_EQ(picture.width, 480) << name;
+    EXPECT_EQ(picture.height, 200) << name;
+    ++resizedFrames;
+  }
+  EXPECT_EQ(resizedFrames, 2);
   EndCleanly(program, log);
 }
 
@@ -154,6 +175,75 @@ TEST_F(XWindowTest, RootModeDrawsIntoXScreenSaverWindow) {
   ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
   EXPECT_TRUE(WaitForPicture(w, 0, 0, 320, 240, 50));
   EndCleanly(program, log);
+}
+
+// A window handed over that does not exist: a message and exit code 1, by either way of naming it.
+TEST_F(XWindowTest, MissingWindowIsReported) {
+  const Window gone = MakeWindow(64, 64);
+  XDestroyWindow(display_, gone);
+  XSync(display_, False);
+  const std::string folder = FreshFolder("skv_missing_window");
+  for (const bool byRoot : {false, true}) {
+    SCOPED_TRACE(byRoot ? "$XSCREENSAVER_WINDOW" : "--window-id");
+    std::vector<std::string> environment = SilentAudio();
+    std::vector<std::string> args = {"--root"};
+    if (byRoot) {
+      environment.push_back("XSCREENSAVER_WINDOW=" + std::to_string(gone));
+    } else {
+      args = {"--window-id", std::to_string(gone)};
+    }
+    ProgramProcess program(args, environment, folder + "/errors.txt");
+    int code = -1;
+    ASSERT_TRUE(program.Wait(kGuardSeconds, &code));
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(ReadText(folder + "/errors.txt").find("does not exist"), std::string::npos);
+  }
+}
+
+// XScreenSaver destroys the window it handed over when the user ends the saver, at any moment of
+// the hack's start-up, with or without its SIGTERM first. The program never crashes: it ends
+// quietly (code 0) once it had the window, or says the window does not exist (code 1) when it was
+// gone before the program looked. A SIGTERM alone, before the display is open, ends it with 0.
+TEST_F(XWindowTest, WindowTakenAwayWhileStartingOrDrawing) {
+  struct Case {
+    int delayMs;  // after the program is up (its log started); -1: once frames are drawn
+    bool terminate;
+    bool destroy;
+  };
+  const Case cases[] = {{0, false, true},   {50, false, true},   {100, false, true},  {200, false, true},
+                        {400, false, true}, {1000, false, true}, {2000, false, true}, {-1, false, true},
+                        {0, true, true},    {50, true, true},    {100, true, true},   {200, true, true},
+                        {400, true, true},  {1000, true, true},  {-1, true, true},    {0, true, false},
+                        {30, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.delayMs) + " ms" + (c.terminate ? ", SIGTERM" : "") +
+                 (c.destroy ? ", window destroyed" : ""));
+    const Window w = MakeWindow(160, 120);
+    const std::string folder = FreshFolder("skv_window_gone");
+    const std::string log = folder + "/run.txt";
+    ProgramProcess program({"--window-id", std::to_string(w), "--log", log}, SilentAudio(), folder + "/errors.txt");
+    ASSERT_TRUE(program.Started());
+    if (c.delayMs < 0) {
+      ASSERT_TRUE(WaitForLogLine(log, "All Data Was Loaded."));
+      ASSERT_TRUE(WaitForPicture(w, 0, 0, 160, 120, 20));
+    } else {
+      ASSERT_TRUE(WaitForLogLine(log, "Log started"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.delayMs));
+    }
+    if (c.terminate) program.Signal(SIGTERM);
+    if (c.destroy) XDestroyWindow(display_, w);
+    XSync(display_, False);
+    int code = -1;
+    ASSERT_TRUE(program.Wait(kGuardSeconds, &code));
+    const std::string errors = ReadText(folder + "/errors.txt");
+    if (code == 1 && !c.terminate) {
+      EXPECT_NE(errors.find("does not exist"), std::string::npos) << errors;
+    } else {
+      EXPECT_EQ(code, 0) << errors;
+    }
+    EXPECT_NE(ReadText(log).find("Log finished"), std::string::npos);
+    if (!c.destroy) XDestroyWindow(display_, w);
+  }
 }
 
 // XScreenSaver runs one process per screen: all draw, exactly one plays the music.

@@ -85,5 +85,24 @@ done
 if pgrep -f -- "--log $home/run.txt" > /dev/null; then fail "a hack process is left behind"; fi
 grep -q "Sound closed." "$home/run.txt" || fail "the hack did not shut down cleanly"
 grep -q "Log finished" "$home/run.txt" || fail "the hack's log was not finished"
+
+# The user ends the saver as it starts, again and again: the daemon takes the window away (with
+# its SIGTERM) at any moment of the hack's start-up. No hack may crash or stay behind.
+for round in $(seq 24); do
+  run xscreensaver-command -activate > /dev/null 2>&1
+  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", r / 32767 }')"
+  run xscreensaver-command -deactivate > /dev/null 2>&1
+  sleep 0.2
+done
+waited=0
+while pgrep -f -- "--log $home/run.txt" > /dev/null; do
+  sleep 0.2; waited=$((waited + 1))
+  [ "$waited" -gt $((guard * 5)) ] && fail "a hack process is left behind after the quick rounds"
+done
+started="$(grep -c 'forked "[^"]*skarnvale' "$home/daemon.txt")"
+echo "quick rounds: $started hacks started in all"
+[ "$started" -ge 20 ] || fail "the daemon started only $started hacks"
+echo "quick rounds: $(grep -c 'skarnvale.*exited abnormally' "$home/daemon.txt") hacks ended with a non-zero code"
+if grep -E "skarnvale.*(unexpectedly terminated|mysterious)" "$home/daemon.txt"; then fail "a hack crashed"; fi
 run xscreensaver-command -exit > /dev/null 2>&1
 echo "PASS"

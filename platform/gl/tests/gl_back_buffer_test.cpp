@@ -294,5 +294,53 @@ TEST_F(BackBufferTest, FollowsTheWindowsSizeFromFrameToFrame) {
   Close();
 }
 
+// The gamma ramp shapes the picture Present shows (each channel through its own ramp, high byte
+// of an entry), on either path, never the back buffer the frame reads; a ramp set in the middle
+// of a frame keeps what the back buffer holds, and the identity ramp brings the window path back.
+TEST_F(BackBufferTest, GammaRampShapesWhatPresentShows) {
+  D3DGAMMARAMP ramp{};
+  for (int i = 0; i < 256; ++i) {
+    ramp.red[i] = static_cast<WORD>((255 - i) * 257);  // inverted
+    ramp.green[i] = static_cast<WORD>(i / 2 * 256);    // halved
+    ramp.blue[i] = static_cast<WORD>(i * 256 + 255);   // identity
+  }
+  D3DGAMMARAMP identity{};
+  for (int i = 0; i < 256; ++i) identity.red[i] = identity.green[i] = identity.blue[i] = static_cast<WORD>(i * 256);
+  for (const Path& path : {kPaths[0], kPaths[1]}) {
+    SCOPED_TRACE(path.name);
+    Open(path);
+    ASSERT_NE(device, nullptr);
+    const D3DRECT topBand{0, 0, static_cast<LONG>(size), 8};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(255, 0x40, 0x80, 0xC0), 1.0f, 0);
+    device->Clear(1, &topBand, D3DCLEAR_TARGET, Argb(255, 0xFF, 0x10, 0x00), 1.0f, 0);
+    device->SetGammaRamp(D3DSGR_NO_CALIBRATION, &ramp);
+    EXPECT_FALSE(DrawsIntoWindow());
+    DrawQuad(0, static_cast<float>(size - 4), 4, static_cast<float>(size), kBlue);
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(At(pixels, 0, 0), Argb(255, 0xFF, 0x10, 0x00));
+    EXPECT_EQ(At(pixels, size / 2, size / 2), Argb(255, 0x40, 0x80, 0xC0));
+    EXPECT_EQ(At(pixels, 0, size - 1), kBlue);
+    device->EndScene();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // The window shows the back buffer scaled to its size, through the ramp.
+    EXPECT_EQ(WindowAt(0, 0), Argb(255, 0x00, 0x08, 0x00));
+    EXPECT_EQ(WindowAt(kWindowSize / 2, kWindowSize / 2), Argb(255, 0xBF, 0x40, 0xC0));
+    EXPECT_EQ(WindowAt(0, kWindowSize - 1), Argb(255, 0xFF, 0x00, 0xFF));
+    D3DGAMMARAMP back{};
+    device->GetGammaRamp(&back);
+    EXPECT_EQ(std::memcmp(&back, &ramp, sizeof ramp), 0);
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0);
+    device->SetGammaRamp(D3DSGR_NO_CALIBRATION, &identity);
+    EXPECT_EQ(DrawsIntoWindow(), path.window);
+    EXPECT_EQ(At(ReadBackBuffer(), size / 2, size / 2), kGreen);
+    device->EndScene();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(WindowAt(kWindowSize / 2, kWindowSize / 2), kGreen);
+    device->BeginScene();
+    Close();
+  }
+}
+
 }  // namespace
 }  // namespace skv::gl::testing

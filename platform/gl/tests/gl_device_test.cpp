@@ -3,6 +3,7 @@
 // transforms, render targets, Present, Reset and the calls the device refuses.
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -339,15 +340,24 @@ TEST_F(DeviceTest, ResetNeedsTheDefaultPoolReleasedAndRestoresDefaults) {
   EXPECT_EQ(ReadBackBuffer()[0] & 0xffffff, 0x00ff00u);
 }
 
-TEST_F(DeviceTest, GammaRampGoesToTheWindowSystemAndReadsBack) {
-  D3DGAMMARAMP ramp{};
-  for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(65535 - i * 256);
-  device->SetGammaRamp(D3DSGR_NO_CALIBRATION, &ramp);
-  ASSERT_EQ(host.gammaRed.size(), 256u);
-  EXPECT_EQ(host.gammaRed[1], 65535 - 256);
-  D3DGAMMARAMP back{};
-  device->GetGammaRamp(&back);
-  EXPECT_EQ(std::memcmp(&back, &ramp, sizeof ramp), 0);
+// The DXT formats are offered only where the context decodes them; the device test runs once more
+// with the extension masked (MESA_EXTENSION_OVERRIDE), where they must be refused.
+TEST_F(DeviceTest, CompressedFormatsOnlyWhereTheContextDecodesThem) {
+  const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+  const char* masked = std::getenv("MESA_EXTENSION_OVERRIDE");
+  if (masked && std::strstr(masked, "-GL_EXT_texture_compression_s3tc")) {
+    EXPECT_FALSE(s3tc);
+  }
+  for (const D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, format),
+              s3tc ? D3D_OK : D3DERR_NOTAVAILABLE);
+    IDirect3DTexture8* texture = nullptr;
+    EXPECT_EQ(SUCCEEDED(device->CreateTexture(8, 8, 1, 0, format, D3DPOOL_MANAGED, &texture)), s3tc);
+    if (texture) texture->Release();
+  }
+  // The uncompressed formats stay.
+  EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_R5G6B5), D3D_OK);
 }
 
 // What the device does not implement fails with D3DERR_INVALIDCALL and says so in the log.

@@ -40,17 +40,11 @@ class RecordingHost final : public GlSurfaceHost {
     *w = width;
     *h = height;
   }
-  bool SetGammaRamp(const unsigned short red[256], const unsigned short[256], const unsigned short[256]) override {
-    gammaRed.assign(red, red + 256);
-    return gammaAccepted;
-  }
   void Log(const char* line) override { lines.emplace_back(line); }
 
   int width = 64;
   int height = 64;
   int swaps = 0;
-  bool gammaAccepted = true;
-  std::vector<unsigned short> gammaRed;
   std::vector<std::string> lines;
 };
 
