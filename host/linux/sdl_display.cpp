@@ -26,8 +26,8 @@ unsigned long RootModeWindow() {
 bool gForeignWindowOpen = false;
 
 // Xlib's default handler would end the process on the first request naming a window that is gone;
-// ours ends the run the ordinary way instead. While the window is being opened, errors are only
-// noted: the opening checks its own steps.
+// ours ends the run the ordinary way instead. While the window is being opened, errors change
+// nothing here: the opening checks each of its steps itself.
 int OnXError(Display*, XErrorEvent* error) {
   const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;
   if (windowGone && gForeignWindowOpen) RequestStop();
@@ -86,8 +86,10 @@ SdlDisplay::OpenResult SdlDisplay::Open(const NativeOptions& options, std::strin
   switch (target_) {
     case DisplayTarget::Root:
     case DisplayTarget::WindowId: {
-      const OpenResult result =
-          OpenForeignWindow(target_ == DisplayTarget::WindowId ? options.windowId : RootModeWindow(), error);
+      const unsigned long id = target_ == DisplayTarget::WindowId ? options.windowId : RootModeWindow();
+      // $XSCREENSAVER_WINDOW names the daemon's own window, which only the daemon takes away.
+      const bool daemonsWindow = target_ == DisplayTarget::Root && id != 0;
+      const OpenResult result = OpenForeignWindow(id, daemonsWindow, error);
       if (result != OpenResult::Opened) return result;
       break;
     }
@@ -118,7 +120,7 @@ SdlDisplay::OpenResult SdlDisplay::Open(const NativeOptions& options, std::strin
   return StopRequested() ? OpenResult::Stopped : OpenResult::Opened;
 }
 
-SdlDisplay::OpenResult SdlDisplay::OpenForeignWindow(unsigned long id, std::string& error) {
+SdlDisplay::OpenResult SdlDisplay::OpenForeignWindow(unsigned long id, bool daemonsWindow, std::string& error) {
   XSetErrorHandler(OnXError);
   // SDL's own connection to the display, named by a hidden window of ours.
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
@@ -145,7 +147,7 @@ SdlDisplay::OpenResult SdlDisplay::OpenForeignWindow(unsigned long id, std::stri
   XUngrabServer(x);
   XSync(x, False);
   SDL_DestroyWindow(probe);
-  if (StopRequested()) return OpenResult::Stopped;
+  if (StopRequested() || (!exists && daemonsWindow)) return OpenResult::Stopped;
   if (!exists) {
     error = "the X window " + HexId(id) + " does not exist";
     return OpenResult::Failed;

@@ -19,9 +19,10 @@ class SdlDisplay {
   ~SdlDisplay();
 
   enum class OpenResult { Opened, Stopped, Failed };
-  // Failed with `error` set when the window or the context cannot be made (a window handed over
-  // that does not exist); Stopped when a stop was asked for, or the window handed over vanished,
-  // while opening: nothing to report then.
+  // Failed with `error` set when the window or the context cannot be made (a --window-id window
+  // that does not exist); Stopped when a stop was asked for, or the window handed over vanished
+  // (XScreenSaver's own window is only ever gone because the daemon took it away), while opening:
+  // nothing to report then.
   OpenResult Open(const NativeOptions& options, std::string& error);
   void Close();
 
@@ -37,7 +38,8 @@ class SdlDisplay {
 
  private:
   bool ForeignWindowSize(int* width, int* height);
-  OpenResult OpenForeignWindow(unsigned long id, std::string& error);
+  // `daemonsWindow`: the window came from XScreenSaver, so one that is gone was taken away (Stopped).
+  OpenResult OpenForeignWindow(unsigned long id, bool daemonsWindow, std::string& error);
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;

@@ -177,7 +177,8 @@ TEST_F(XWindowTest, RootModeDrawsIntoXScreenSaverWindow) {
   EndCleanly(program, log);
 }
 
-// A window handed over that does not exist: a message and exit code 1, by either way of naming it.
+// A --window-id window that does not exist: a message and exit code 1. XScreenSaver's own window
+// ($XSCREENSAVER_WINDOW) is only ever gone because the daemon took it away: a quiet end, code 0.
 TEST_F(XWindowTest, MissingWindowIsReported) {
   const Window gone = MakeWindow(64, 64);
   XDestroyWindow(display_, gone);
@@ -195,8 +196,9 @@ TEST_F(XWindowTest, MissingWindowIsReported) {
     ProgramProcess program(args, environment, folder + "/errors.txt");
     int code = -1;
     ASSERT_TRUE(program.Wait(kGuardSeconds, &code));
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(ReadText(folder + "/errors.txt").find("does not exist"), std::string::npos);
+    EXPECT_EQ(code, byRoot ? 0 : 1);
+    const std::string errors = ReadText(folder + "/errors.txt");
+    EXPECT_EQ(errors.find("does not exist") != std::string::npos, !byRoot) << errors;
   }
 }
 

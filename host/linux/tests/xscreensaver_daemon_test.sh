@@ -34,6 +34,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The daemon runs the hack through this wrapper, which hands the daemon's signals on and notes how
+# the hack ended (its exit code, or 128 + the signal that ended it): when the daemon is told to
+# deactivate, its window process exits at once and nobody else would see a hack crash.
+cat > "$home/skarnvale-hack.sh" <<WRAPPER
+#!/bin/sh
+stop=0
+child=
+trap 'stop=1; [ -n "\$child" ] && kill -TERM \$child' TERM INT HUP
+"$program" "\$@" &
+child=\$!
+[ \$stop = 1 ] && kill -TERM \$child
+while :; do
+  wait \$child
+  code=\$?
+  kill -0 \$child 2>/dev/null || break
+done
+echo "\$code" >> "$home/codes.txt"
+WRAPPER
+chmod 755 "$home/skarnvale-hack.sh"
+[ "$(id -u)" = 0 ] && chown 65534:65534 "$home/skarnvale-hack.sh"
+
 cat > "$home/.xscreensaver" <<SETTINGS
 timeout:	0:30:00
 lock:		False
@@ -42,7 +63,7 @@ selected:	0
 splash:		False
 fade:		False
 unfade:		False
-programs:	GL: "Skarnvale 3D" $program --root --log $home/run.txt \\n
+programs:	GL: "Skarnvale 3D" $home/skarnvale-hack.sh --root --log $home/run.txt \\n
 SETTINGS
 [ "$(id -u)" = 0 ] && chown 65534:65534 "$home/.xscreensaver"
 run() { env HOME="$home" DISPLAY="$display" SDL_AUDIODRIVER=dummy "${as_user[@]}" "$@"; }
@@ -102,7 +123,16 @@ done
 started="$(grep -c 'forked "[^"]*skarnvale' "$home/daemon.txt")"
 echo "quick rounds: $started hacks started in all"
 [ "$started" -ge 20 ] || fail "the daemon started only $started hacks"
-echo "quick rounds: $(grep -c 'skarnvale.*exited abnormally' "$home/daemon.txt") hacks ended with a non-zero code"
-if grep -E "skarnvale.*(unexpectedly terminated|mysterious)" "$home/daemon.txt"; then fail "a hack crashed"; fi
+while pgrep -f -- "$home/skarnvale-hack.sh" > /dev/null; do
+  sleep 0.2; waited=$((waited + 1))
+  [ "$waited" -gt $((guard * 5)) ] && fail "a hack's wrapper is left behind after the quick rounds"
+done
+echo "quick rounds: exit codes $(sort -n "$home/codes.txt" | uniq -c | awk '{ printf "%s%s x %s", sep, $2, $1; sep = ", " }')"
+# 0: a clean end; 143: the daemon's SIGTERM came before the hack had its handlers. Any other
+# signal is a crash, and any other code a fault (the daemon's window is only ever taken away).
+crashes="$(awk '$1 > 128 && $1 != 143' "$home/codes.txt" | wc -l)"
+[ "$crashes" = 0 ] || fail "$crashes hacks crashed"
+failures="$(awk '$1 > 0 && $1 <= 128' "$home/codes.txt" | wc -l)"
+[ "$failures" = 0 ] || fail "$failures hacks ended with an error"
 run xscreensaver-command -exit > /dev/null 2>&1
 echo "PASS"
