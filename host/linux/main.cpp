@@ -8,6 +8,7 @@
 #include "host/linux/native_options.h"
 #include "host/linux/native_saver.h"
 #include "host/linux/stop_request.h"
+#include "skv_version.h"
 
 namespace skv {
 
@@ -18,6 +19,10 @@ int Main(int argc, char** argv) {
   for (const std::string& line : options.problems) std::fprintf(stderr, "skarnvale: %s\n", line.c_str());
   if (options.help) {
     std::fputs(NativeUsage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("skarnvale %s\n", SKV_VERSION_TEXT);
     return 0;
   }
   NativeSaver saver(options);

@@ -106,6 +106,8 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
       if (takeValue()) o.logFile = value;
     } else if (name == "help" || name == "h") {
       o.help = true;
+    } else if (name == "version") {
+      o.version = true;
     } else if (name == "fps") {
       o.showFps = true;
     } else if (name == "no-fps") {
@@ -178,6 +180,7 @@ const char* NativeUsage() {
          "            --capture-every K  --timing\n"
          "diagnostics: --log FILE (the run's checkpoints)  --pass-counts (the GPU's counts per drawing pass)\n"
          "            --skip-passes LIST (leave these drawing passes out: sky,scenery,...)\n"
+         "other:      --help  --version\n"
          "Escape or closing the window ends it; so do SIGTERM, SIGINT and SIGHUP.\n";
 }
 

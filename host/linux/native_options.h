@@ -14,6 +14,7 @@
 //   --pass-counts prints what the GPU counted per frame and per drawing pass (fragments and
 //   primitives) on standard output at the end; --skip-passes LIST leaves drawing passes out, as
 //   in the Windows build.
+// --help prints the usage text, --version the release's version; both then end the program.
 // Every option may start with one dash or two (XScreenSaver passes one). A bad value or an unknown
 // option leaves a message in `problems` and changes nothing.
 #pragma once
@@ -36,6 +37,7 @@ struct NativeOptions {
   int width = 1024;
   int height = 768;
   bool help = false;
+  bool version = false;  // --version: print the release's version and end
   std::string logFile;
   bool passCounts = false;
 
