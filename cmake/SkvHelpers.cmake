@@ -3,7 +3,7 @@
 # GoogleTest: the system package natively; built from Debian's sources with the cross compiler.
 if(SKV_NATIVE)
   find_package(GTest REQUIRED)
-  set(SKV_GTEST_LIBS GTest::gtest GTest::gtest_main)
+  set(skv_gtest GTest::gtest)
 else()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -11,8 +11,14 @@ else()
   add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/third_party/googletest EXCLUDE_FROM_ALL)
   target_compile_options(gtest PRIVATE -Wno-error)
   target_compile_options(gtest_main PRIVATE -Wno-error)
-  set(SKV_GTEST_LIBS gtest gtest_main)
+  set(skv_gtest gtest)
 endif()
+# Every test program's main: a run in which a test skipped ends with SKV_SKIP_EXIT_CODE, so that
+# CTest lists it as skipped rather than passed.
+set(SKV_SKIP_EXIT_CODE 77)
+add_library(skv_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/../tests/main/test_main.cpp)
+target_link_libraries(skv_test_main PUBLIC ${skv_gtest})
+set(SKV_GTEST_LIBS skv_test_main ${skv_gtest})
 
 # skv_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l])
 # A GoogleTest program registered with CTest. In the Windows build CTest runs it under Wine
@@ -25,7 +31,8 @@ function(skv_add_test name)
     target_link_options(${name} PRIVATE -mconsole)
   endif()
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                                          SKIP_RETURN_CODE ${SKV_SKIP_EXIT_CODE})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

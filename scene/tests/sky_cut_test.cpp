@@ -159,13 +159,25 @@ TEST_F(ShippedContentScene, EveryLineOfSightBelowTheSkyCutMeetsTheScenery) {
   std::vector<View> views;
   for (const CameraPreset& p : scene->presets)
     views.push_back({p.position, p.position + ViewDirection(p.yaw, p.pitch)});
+  const std::size_t openingViews = views.size();
   AddTrackViews(scene->tracks, views);
+  const std::size_t trackViews = views.size() - openingViews;
   AddCloseUpViews(*scene, views);
+  const std::size_t closeUpViews = views.size() - openingViews - trackViews;
+  // Every kind of view was cast: each flown track at both frame rates, from its start and onwards
+  // (so more than two views a track), and the close-ups' 2 x 2 x 2 x 3 x 5 x 4 cameras.
+  int flownTracks = 0;
+  for (int t = 1; t < scene->tracks.trackCount; ++t)
+    if (!scene->tracks.tracks[t].flagB && scene->tracks.HasSegments(t)) ++flownTracks;
+  ASSERT_GT(flownTracks, 0);
+  EXPECT_GT(trackViews, 2u * static_cast<std::size_t>(flownTracks));
+  EXPECT_EQ(closeUpViews, 480u);
 
   const D3DXMATRIX projection = SceneProjection();
   const float halfWidth = 1.0f / projection._11, halfHeight = 1.0f / projection._22;
   const D3DXVECTOR3 worldUp(0.0f, 1.0f, 0.0f);
   int escapes = 0;
+  std::size_t linesCast = 0;
   std::ostringstream first;
   float lowestSky = 90.0f;  // the lowest line of sight found to leave the scenery
   for (const View& view : views) {
@@ -182,6 +194,7 @@ TEST_F(ShippedContentScene, EveryLineOfSightBelowTheSkyCutMeetsTheScenery) {
       for (int r = 0; r <= kRows; ++r) {
         const float y = 2.0f * static_cast<float>(r) / kRows - 1.0f;
         const D3DXVECTOR3 line = forward + x * halfWidth * right + y * halfHeight * up;
+        ++linesCast;
         if (scenery.HitsFrontFace(view.eye, line, kNearest, kFarthest)) continue;
         const float elevation = ElevationDegrees(line);
         lowestSky = std::min(lowestSky, elevation);
@@ -193,6 +206,8 @@ TEST_F(ShippedContentScene, EveryLineOfSightBelowTheSkyCutMeetsTheScenery) {
     }
   }
   EXPECT_EQ(escapes, 0) << "lines of sight below the cut that leave the scenery:" << first.str();
+  // At least the bottom row of every column of every view.
+  EXPECT_GE(linesCast, views.size() * (kColumns + 1));
   RecordProperty("views", static_cast<int>(views.size()));
   RecordProperty("lowest_sky_elevation_degrees", std::to_string(lowestSky));
   // The cut keeps a margin below the skyline for the lines between the samples.

@@ -91,6 +91,17 @@ class WindowsSoundTest : public testing::Test {
     return stereo.size() / 2;
   }
 
+  // Frames the output file holds from the first sounding one on, while it is still being written
+  // (its header's sizes are filled in when it is closed).
+  static size_t SoundingFramesWritten(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (b.size() <= 44) return 0;
+    std::vector<int16_t> samples;
+    for (size_t i = 44; i + 1 < b.size(); i += 2) samples.push_back(static_cast<int16_t>(b[i] | (b[i + 1] << 8)));
+    return samples.size() / 2 - FirstSoundingFrame(samples);
+  }
+
   int CountLibraryCopies() const {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder_ + "bas*.tmp").c_str(), &found);
@@ -157,7 +168,10 @@ TEST_F(WindowsSoundTest, MusicChainRunsThroughItsPiecesAtTheMusicVolume) {
   settings.musicVolume = 50;
   chain.InitSound(settings, nullptr, &FindSoundResourceInProgram, [&](const char* line) { log.push_back(line); });
   ASSERT_TRUE(sound_.enabled);
-  Sleep(1500);  // A, then B and C together, then A again
+  // A, then B and C together, then A again: wait until the output holds all three.
+  const size_t wanted = 2 * kToneFrames + 2000;
+  const DWORD end = GetTickCount() + 20000;
+  while (SoundingFramesWritten(wavPath_) < wanted && static_cast<LONG>(end - GetTickCount()) > 0) Sleep(20);
   chain.ShutdownSound();
 
   EXPECT_EQ(log, std::vector<std::string>{"SoundSys Init Comlete."});

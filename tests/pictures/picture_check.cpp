@@ -116,21 +116,23 @@ std::string Describe(const PictureDifference& d, const PictureTolerance& t) {
 std::string CheckAgainstReference(const Picture& fullSize, const std::string& name, const PictureTolerance& tolerance) {
   const Picture actual = tolerance.halfSize ? HalfSize(fullSize) : fullSize;
   const std::string referencePath = std::string(SKV_REFERENCE_DIR) + "/" + name + ".png";
+  Picture reference;
+  const bool hasReference = LoadPicture(referencePath, reference);
+  const PictureDifference d = hasReference ? ComparePictures(actual, reference, tolerance) : PictureDifference{};
+  if (hasReference && WithinTolerance(d, tolerance)) return "";
+  // A changed picture fails even while references are being updated: the run that stores a new
+  // reference says so, and only the next run, against what was stored, passes.
   if (UpdateRequested()) {
     if (!SavePicture(referencePath, actual)) return "cannot write the reference " + referencePath;
-    std::printf("stored the reference %s\n", referencePath.c_str());
-    return "";
+    return "stored a new reference " + referencePath + " (look at it, then run again)";
   }
-  Picture reference;
   const std::string outDir = SKV_PICTURE_OUT_DIR;
   const std::string actualPath = outDir + "/" + name + ".png";
-  if (!LoadPicture(referencePath, reference)) {
+  if (!hasReference) {
     SavePicture(actualPath, actual);
     return "no reference " + referencePath + " (this run's picture: " + actualPath +
            "; look at it, then store it with SKV_UPDATE_REFERENCES=1)";
   }
-  const PictureDifference d = ComparePictures(actual, reference, tolerance);
-  if (WithinTolerance(d, tolerance)) return "";
   SavePicture(actualPath, actual);
   if (!d.sameSize) {
     return name + ": size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) +

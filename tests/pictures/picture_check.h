@@ -3,7 +3,8 @@
 // screenshots of dialogs keep their full size so their text stays readable), within a
 // tolerance on the mean error and on the share of pixels that are far off. On a mismatch the
 // picture and a difference image are written beside the build for review; with
-// SKV_UPDATE_REFERENCES=1 in the environment the picture becomes the new reference instead.
+// SKV_UPDATE_REFERENCES=1 in the environment a picture that differs becomes the new reference
+// instead, and the check still fails for that run.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -42,7 +43,8 @@ PictureDifference ComparePictures(const Picture& actual, const Picture& referenc
 bool WithinTolerance(const PictureDifference& difference, const PictureTolerance& tolerance);
 
 // Compares a full-size picture with the reference <name>.png (halved first when the tolerance says so). Returns an
-// empty string when it matches (or was stored as the new reference), otherwise what went wrong and where to look.
+// empty string when it matches, otherwise what went wrong and where to look (or that it was stored as the new
+// reference).
 std::string CheckAgainstReference(const Picture& fullSize, const std::string& name,
                                   const PictureTolerance& tolerance = {});
 // The same for a PNG file on disk.

@@ -123,7 +123,8 @@ struct SignalCase {
 };
 
 // A signal while the scene loads, and while frames are drawn: the program ends through its
-// ordinary shutdown (sound closed, gamma restored, log finished) with exit code 0.
+// ordinary shutdown (sound closed, log finished) with exit code 0. (A headless run has no display
+// gamma to restore.)
 TEST(ProgramRunTest, SignalsEndTheRunCleanly) {
   const SignalCase cases[] = {
       {"SIGTERM while loading", SIGTERM, "loading_2.png", "Loading stopped."},
@@ -152,7 +153,6 @@ TEST(ProgramRunTest, SignalsEndTheRunCleanly) {
     EXPECT_NE(at, std::string::npos) << text;
     EXPECT_NE(closed, std::string::npos) << text;
     EXPECT_LT(at, closed) << text;
-    EXPECT_NE(text.find("Gamma restored."), std::string::npos) << text;
     EXPECT_NE(text.find("Log finished"), std::string::npos) << text;
     // Once the frames run, the music was playing (into the WAV file standing in for the device).
     if (std::string(c.checkpoint) == "All Data Was Loaded.") {

@@ -86,16 +86,23 @@ done
 hack_pid="$(grep -o 'forked "[^"]*skarnvale[^"]*" in pid [0-9]*' "$home/daemon.txt" | grep -o '[0-9]*$' | tail -1)"
 [ -n "$hack_pid" ] || fail "the daemon did not start the hack"
 
-# The root window shows the scene: bright enough and varied (the first frames may still be coming).
+# The root window shows the scene: bright enough, varied, and moving from one look to the next,
+# which a still picture (the loading screen) does not. The first frames may still be coming.
 waited=0
+DISPLAY="$display" import -window root "$home/shot.png" || fail "no screenshot"
 while :; do
+  sleep 1; waited=$((waited + 1))
+  mv "$home/shot.png" "$home/previous.png"
   DISPLAY="$display" import -window root "$home/shot.png" || fail "no screenshot"
   read -r mean colours <<< "$(convert "$home/shot.png" -format '%[fx:mean] %k' info:)"
-  awk -v m="$mean" 'BEGIN { exit !(m > 0.04) }' && [ "$colours" -gt 100 ] && break
-  sleep 1; waited=$((waited + 1))
-  [ "$waited" -gt "$guard" ] && fail "the root window shows no scene (mean $mean, $colours colours)"
+  # Pixels that changed by more than a few percent since the previous look (compare exits 1 when
+  # the pictures differ, and prints the count on standard error).
+  changed="$(compare -metric AE -fuzz 5% "$home/previous.png" "$home/shot.png" null: 2>&1 || true)"
+  changed="${changed%% *}"
+  awk -v m="$mean" -v c="$changed" 'BEGIN { exit !(m > 0.04 && c > 3000) }' && [ "$colours" -gt 100 ] && break
+  [ "$waited" -gt "$guard" ] && fail "the root window shows no moving scene (mean $mean, $colours colours, $changed pixels changed)"
 done
-echo "root window: mean $mean, $colours colours"
+echo "root window: mean $mean, $colours colours, $changed of $((640 * 480)) pixels changed in a second"
 
 run xscreensaver-command -deactivate > /dev/null 2>&1
 waited=0

@@ -115,6 +115,66 @@ class SaverProcess {
   bool started_ = false;
 };
 
+// The saver started inside gets this folder as its temporary folder, and its music goes into a file
+// there: the audio library's temporary copy ("bas*.tmp") that the sound makes, the last loading
+// step, tells when loading is done, and whatever a run leaves there is seen.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const char* name) : path_(TempFolder(name)) {
+    RemoveFolder(path_);
+    CreateDirectoryA(path_.c_str(), nullptr);
+    hadTmp_ = GetEnvironmentVariableA("TMP", savedTmp_, sizeof savedTmp_) != 0;
+    hadTemp_ = GetEnvironmentVariableA("TEMP", savedTemp_, sizeof savedTemp_) != 0;
+    SetEnvironmentVariableA("TMP", path_.c_str());
+    SetEnvironmentVariableA("TEMP", path_.c_str());
+    // Music into a file: without a sound device the library would be let go at once.
+    SetEnvironmentVariableA("SKARNVALE_AUDIO_WAV", (path_ + "\\music.wav").c_str());
+  }
+  ~TemporaryFolder() {
+    SetEnvironmentVariableA("SKARNVALE_AUDIO_WAV", nullptr);
+    SetEnvironmentVariableA("TMP", hadTmp_ ? savedTmp_ : nullptr);
+    SetEnvironmentVariableA("TEMP", hadTemp_ ? savedTemp_ : nullptr);
+    RemoveFolder(path_);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  // Temporary copies of the audio library.
+  int AudioLibraryCopies() const {
+    int n = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((path_ + "\\bas*.tmp").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do ++n;
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return n;
+  }
+  // Bytes of music written so far.
+  long long MusicBytes() const {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA((path_ + "\\music.wav").c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+
+ private:
+  std::string path_;
+  char savedTmp_[MAX_PATH] = {}, savedTemp_[MAX_PATH] = {};
+  bool hadTmp_ = false, hadTemp_ = false;
+};
+
+// Waits until a saver run with music on (settings "Music" 2) in `temporary` has loaded: the
+// library's copy is there and the music plays past the file's header. False on a timeout or when
+// the process ends first.
+inline bool WaitLoaded(SaverProcess& saver, const TemporaryFolder& temporary, DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (temporary.AudioLibraryCopies() == 0 || temporary.MusicBytes() <= 44) {
+    if (static_cast<LONG>(end - GetTickCount()) <= 0 || saver.WaitExit(0)) return false;
+    PumpFor(50);
+  }
+  return true;
+}
+
 // The saver's user settings for one test, put back afterwards.
 class SettingsOverride {
  public:

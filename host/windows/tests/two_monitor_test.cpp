@@ -133,13 +133,16 @@ class TwoMonitorTest : public ::testing::Test {
     for (const RECT& m : monitors) listed.append(" ").append(Describe(m));
     ASSERT_EQ(monitors.size(), 2u) << "needs a desktop of two monitors (two_monitor_test.sh); monitors:" << listed;
   }
-  // Starts the full-screen saver and waits for its windows and first frames.
+  // Starts the full-screen saver and waits until it has loaded (music on: its file tells when).
   void Start() {
+    saver.reset();
+    temporary.reset();  // puts the environment back before the next one changes it
+    temporary = std::make_unique<TemporaryFolder>("skv_two_monitors");
+    settings.Set("Music", 2);
     saver = std::make_unique<SaverProcess>("/s --frames 100000 --step 40 --seed 1");
     ASSERT_TRUE(saver->Started());
     ASSERT_NE(saver->WaitWindow(20000), nullptr);
-    PumpFor(4000);  // device made, scene loaded, frames running
-    ASSERT_FALSE(saver->WaitExit(10));
+    ASSERT_TRUE(WaitLoaded(*saver, *temporary, 60000)) << "the saver did not finish loading";
     windows = WindowsOf(saver->ProcessId());
   }
   // The saver's window covering this monitor, or null.
@@ -153,6 +156,8 @@ class TwoMonitorTest : public ::testing::Test {
   }
 
   std::vector<RECT> monitors;
+  SettingsOverride settings;
+  std::unique_ptr<TemporaryFolder> temporary;
   std::unique_ptr<SaverProcess> saver;
   std::vector<HWND> windows;
 };

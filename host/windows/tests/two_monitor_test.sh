@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the two-monitor test program (argument 1) under Wine on a virtual display of its own: the X
-# server's dummy driver with two screens side by side joined by Xinerama (two_monitor_xorg.conf),
-# which Wine reports as two monitors. (Xvfb places all its screens at the origin.)
+# server's dummy driver with one screen of two outputs side by side (two_monitor_xorg.conf; the
+# second is connected here through RandR), which Wine reports as two monitors.
 #
 # Wine's desktop process takes the monitors from the display of the first program that starts it,
 # so the prefix's Wine processes (left by an earlier test) must be gone before, and ours after.
@@ -10,7 +10,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../../../scripts/wine-env"
 skv_wine_prefix
 # Wine's display-mode handler over the video-mode extension crashes its desktop process on two
-# monitors; without it each monitor keeps its one mode, which is all the saver asks for.
+# monitors; without it each monitor keeps its one mode, which is all the saver asks for. The
+# setting is taken out of the shared prefix again when the test ends.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXVidMode /t REG_SZ /d N /f >/dev/null 2>&1
 
 display=""
@@ -28,12 +29,20 @@ cleanup() {
   kill "$xserver" 2>/dev/null || true
   wait "$xserver" 2>/dev/null || true
   rm -f "$log"
+  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXVidMode /f >/dev/null 2>&1 || true
+  wineserver -w
 }
 trap cleanup EXIT
 for _ in $(seq 100); do
   DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break
   sleep 0.2
 done
+# The second monitor: 640 x 480 to the right of the first.
+DISPLAY="$display" xrandr --newmode second 25.2 640 656 752 800 480 490 492 525
+DISPLAY="$display" xrandr --addmode DUMMY1 second
+DISPLAY="$display" xrandr --output DUMMY1 --mode second --right-of DUMMY0
 
 wineserver -w
+# The program's exit code is the test's: 77 when a case could not run here (CTest lists it as
+# skipped).
 DISPLAY="$display" wine "$@"

@@ -1,7 +1,6 @@
 // The ways out of a running saver under Wine: the full-screen exit rules, the ways a window or the
 // loop can end without them, and an exit asked for while the saver is still loading. Every way out
-// must leave the system as it found it: no temporary copy of the audio library, the identity
-// gamma ramp.
+// must leave the system as it found it: no temporary copy of the audio library.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,58 +17,6 @@ namespace {
 
 using namespace test;
 
-// The saver started inside gets this folder as its temporary folder, so that whatever a run
-// leaves there is seen (and nothing of an earlier run is counted).
-class TemporaryFolder {
- public:
-  explicit TemporaryFolder(const char* name) : path_(TempFolder(name)) {
-    RemoveFolder(path_);
-    CreateDirectoryA(path_.c_str(), nullptr);
-    hadTmp_ = GetEnvironmentVariableA("TMP", savedTmp_, sizeof savedTmp_) != 0;
-    hadTemp_ = GetEnvironmentVariableA("TEMP", savedTemp_, sizeof savedTemp_) != 0;
-    SetEnvironmentVariableA("TMP", path_.c_str());
-    SetEnvironmentVariableA("TEMP", path_.c_str());
-    // Music into a file: without a sound device the library would be let go at once.
-    SetEnvironmentVariableA("SKARNVALE_AUDIO_WAV", (path_ + "\\music.wav").c_str());
-  }
-  ~TemporaryFolder() {
-    SetEnvironmentVariableA("SKARNVALE_AUDIO_WAV", nullptr);
-    SetEnvironmentVariableA("TMP", hadTmp_ ? savedTmp_ : nullptr);
-    SetEnvironmentVariableA("TEMP", hadTemp_ ? savedTemp_ : nullptr);
-    RemoveFolder(path_);
-  }
-  // Temporary copies of the audio library ("bas*.tmp").
-  int AudioLibraryCopies() const {
-    int n = 0;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((path_ + "\\bas*.tmp").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    do ++n;
-    while (FindNextFileA(h, &found));
-    FindClose(h);
-    return n;
-  }
-
- private:
-  std::string path_;
-  char savedTmp_[MAX_PATH] = {}, savedTemp_[MAX_PATH] = {};
-  bool hadTmp_ = false, hadTemp_ = false;
-};
-
-// The display's gamma ramp is the identity (within a step: the system may widen entries to 16
-// bits as i * 257).
-bool ScreenRampIsIdentity() {
-  WORD ramp[3][256] = {};
-  HDC screen = GetDC(nullptr);
-  const BOOL read = GetDeviceGammaRamp(screen, ramp);
-  ReleaseDC(nullptr, screen);
-  if (!read) return true;  // a display without a ramp cannot be left changed
-  for (int c = 0; c < 3; ++c)
-    for (int i = 0; i < 256; ++i)
-      if (ramp[c][i] < i * 256 || ramp[c][i] > i * 256 + 255) return false;
-  return true;
-}
-
 // Settings for a run that ends by a message: a device at the virtual display's size (the test
 // window needs it), music on (the audio library is copied out) and a darkened gamma ramp.
 void SetUpRun(SettingsOverride& settings) {
@@ -85,9 +32,11 @@ struct ExitCase {
   WPARAM wParam;
 };
 
-// Each way out runs the release sequence exactly once: the process ends cleanly, its copy of the
-// audio library is gone and the gamma ramp is the identity again. The full-screen exit rules, and
-// the ways the loop ends without them (closing or destroying the window, WM_QUIT).
+// Each way out runs the release sequence exactly once: the process ends cleanly and its copy of the
+// audio library, there while it ran, is gone (the sound is released first in the sequence, the
+// identity gamma ramp is set right after it; windows_screen_ramp_test.cpp checks the ramp where
+// the display has one). The full-screen exit rules, and the ways the loop ends without them
+// (closing or destroying the window, WM_QUIT).
 TEST(SaverExitTest, EveryWayOutEndsTheRunAndRestoresTheSystem) {
   const ExitCase cases[] = {
       {"deactivation", "/s", WM_ACTIVATEAPP, FALSE},
@@ -113,13 +62,12 @@ TEST(SaverExitTest, EveryWayOutEndsTheRunAndRestoresTheSystem) {
     ASSERT_TRUE(saver.Started());
     HWND window = saver.WaitWindow(20000);
     ASSERT_NE(window, nullptr);
-    PumpFor(2500);  // loaded, music started, frames running
-    ASSERT_FALSE(saver.WaitExit(10));
+    ASSERT_TRUE(WaitLoaded(saver, temporary, 60000)) << "the saver did not finish loading";
+    ASSERT_EQ(temporary.AudioLibraryCopies(), 1);
     PostMessageA(window, c.message, c.wParam, 0);
     ASSERT_TRUE(saver.WaitExit(15000));
     EXPECT_EQ(saver.ExitCode(), 0u);
     EXPECT_EQ(temporary.AudioLibraryCopies(), 0);
-    EXPECT_TRUE(ScreenRampIsIdentity());
   }
 }
 

@@ -29,7 +29,7 @@ void Pump() {
 TEST(PreviewPaintTest, ChildShowsTheBitmapAtItsOwnSize) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HBITMAP reference = LoadBitmapA(instance, MAKEINTRESOURCEA(IDR_BITMAP_PREVIEW));
-  if (!reference) GTEST_SKIP() << "no preview bitmap generated in this build";
+  ASSERT_NE(reference, nullptr) << "the preview bitmap is missing from the resources";
   BITMAP info = {};
   GetObjectA(reference, sizeof info, &info);
   EXPECT_EQ(info.bmWidth, 155);

@@ -107,7 +107,7 @@ TEST(SaverRunTest, SecondInstanceIsRefusedWhileASaverWindowExists) {
 }
 
 // The ways out of the full-screen saver: each case first posts messages that must leave it
-// running, then the ones that must end it.
+// running (the common ones below and its own), then the ones that must end it.
 struct PostedMessage {
   UINT message;
   WPARAM wParam;
@@ -133,20 +133,33 @@ void Post(HWND window, const std::vector<PostedMessage>& messages) {
     }
 }
 
+// Messages next to every exit rule that must leave the full-screen saver running: key and button
+// releases, a system command and power event of another kind, the application's activation. A saver
+// that ended on any message ends on these first.
+const std::vector<PostedMessage> kNeverEnding = {
+    {WM_KEYUP, VK_SPACE},
+    {WM_LBUTTONUP, 0},
+    {WM_RBUTTONUP, 0},
+    {WM_MBUTTONUP, 0},
+    {WM_SYSCOMMAND, SC_MONITORPOWER},
+    {WM_ACTIVATEAPP, TRUE},
+    {WM_POWERBROADCAST, PBT_APMRESUMESUSPEND},
+};
+
 TEST_P(SaverExitTest, EndsFullScreenOnlyWhenItShould) {
   const ExitCase& c = GetParam();
+  TemporaryFolder temporary("skv_rules");
   SettingsOverride settings;
   settings.Set("ExitOnMouseMove", c.exitOnMouseMove);
+  settings.Set("Music", 2);  // the music file tells when loading is done
   SaverProcess saver("/s --frames 100000");
   ASSERT_TRUE(saver.Started());
   HWND window = saver.WaitWindow(20000);
   ASSERT_NE(window, nullptr);
-  PumpFor(2000);  // device made, frames running
-  ASSERT_FALSE(saver.WaitExit(10));
-  if (!c.harmless.empty()) {
-    Post(window, c.harmless);
-    EXPECT_FALSE(saver.WaitExit(1500)) << "ended too early";
-  }
+  ASSERT_TRUE(WaitLoaded(saver, temporary, 60000)) << "the saver did not finish loading";
+  Post(window, kNeverEnding);
+  Post(window, c.harmless);
+  EXPECT_FALSE(saver.WaitExit(1500)) << "ended too early";
   Post(window, c.ending);
   EXPECT_TRUE(saver.WaitExit(15000));
   EXPECT_EQ(saver.ExitCode(), 0u);
@@ -154,20 +167,19 @@ TEST_P(SaverExitTest, EndsFullScreenOnlyWhenItShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     ExitRules, SaverExitTest,
-    ::testing::Values(
-        ExitCase{"key", 1, {}, {{WM_KEYDOWN, VK_SPACE}}},
-        ExitCase{"left_button", 1, {}, {{WM_LBUTTONDOWN, MK_LBUTTON}}},
-        ExitCase{"right_button", 1, {}, {{WM_RBUTTONDOWN, MK_RBUTTON}}},
-        ExitCase{"middle_button", 1, {}, {{WM_MBUTTONDOWN, MK_MBUTTON}}},
-        ExitCase{"deactivation", 1, {{WM_ACTIVATEAPP, TRUE}}, {{WM_ACTIVATEAPP, FALSE}}},
-        ExitCase{"next_window", 1, {}, {{WM_SYSCOMMAND, SC_NEXTWINDOW}}},
-        ExitCase{"previous_window", 1, {}, {{WM_SYSCOMMAND, SC_PREVWINDOW}}},
-        ExitCase{"close_command", 1, {}, {{WM_SYSCOMMAND, SC_CLOSE}}},
-        ExitCase{"screen_save_command", 1, {}, {{WM_SYSCOMMAND, SC_SCREENSAVE}}},
-        ExitCase{"suspend", 1, {{WM_POWERBROADCAST, PBT_APMRESUMESUSPEND}}, {{WM_POWERBROADCAST, PBT_APMSUSPEND}}},
-        // Thirty moves are tolerated (the exact count is the budget's own test); many more end it.
-        ExitCase{"mouse_beyond_the_budget", 2, {{WM_MOUSEMOVE, 0, 20}}, {{WM_MOUSEMOVE, 0, 20}}},
-        ExitCase{"mouse_without_the_setting", 1, {{WM_MOUSEMOVE, 0, 60}}, {{WM_KEYDOWN, VK_SPACE}}}),
+    ::testing::Values(ExitCase{"key", 1, {}, {{WM_KEYDOWN, VK_SPACE}}},
+                      ExitCase{"left_button", 1, {}, {{WM_LBUTTONDOWN, MK_LBUTTON}}},
+                      ExitCase{"right_button", 1, {}, {{WM_RBUTTONDOWN, MK_RBUTTON}}},
+                      ExitCase{"middle_button", 1, {}, {{WM_MBUTTONDOWN, MK_MBUTTON}}},
+                      ExitCase{"deactivation", 1, {}, {{WM_ACTIVATEAPP, FALSE}}},
+                      ExitCase{"next_window", 1, {}, {{WM_SYSCOMMAND, SC_NEXTWINDOW}}},
+                      ExitCase{"previous_window", 1, {}, {{WM_SYSCOMMAND, SC_PREVWINDOW}}},
+                      ExitCase{"close_command", 1, {}, {{WM_SYSCOMMAND, SC_CLOSE}}},
+                      ExitCase{"screen_save_command", 1, {}, {{WM_SYSCOMMAND, SC_SCREENSAVE}}},
+                      ExitCase{"suspend", 1, {}, {{WM_POWERBROADCAST, PBT_APMSUSPEND}}},
+                      // Thirty moves are tolerated (the exact count is the budget's own test); many more end it.
+                      ExitCase{"mouse_beyond_the_budget", 2, {{WM_MOUSEMOVE, 0, 20}}, {{WM_MOUSEMOVE, 0, 20}}},
+                      ExitCase{"mouse_without_the_setting", 1, {{WM_MOUSEMOVE, 0, 60}}, {{WM_KEYDOWN, VK_SPACE}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaverRunTest, TestWindowIgnoresKeysAndEndsWhenClosed) {

@@ -1,9 +1,14 @@
 // The entry points as a program sees them, driven by the virtual clock.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -137,6 +142,14 @@ void BASS_CALLBACK BlockUntilReleased(HSYNC, DWORD, DWORD, DWORD) {
   if (blocking->freeReturned) blocking->freeReturnedWhileRunning = true;
 }
 
+// Whether a thread of this process sleeps in the kernel (a wait on a lock or condition).
+bool ThreadIsBlocked(long thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');  // the state follows the name in parentheses
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
 class FreeWaitsForHandler : public BassLibraryTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(FreeWaitsForHandler, NoHandlerRunsAfterFreeHasReturned) {
@@ -153,7 +166,9 @@ TEST_P(FreeWaitsForHandler, NoHandlerRunsAfterFreeHasReturned) {
 
   std::thread playback([] { virtual_clock::Advance(20000, nullptr); });  // stands in for the library's thread
   handler.entered.get_future().wait();
+  std::atomic<long> freeingThread{0};
   std::thread freeing([&] {
+    freeingThread = static_cast<long>(syscall(SYS_gettid));
     if (freeWholeLibrary) {
       BASS_Free();
     } else {
@@ -162,8 +177,8 @@ TEST_P(FreeWaitsForHandler, NoHandlerRunsAfterFreeHasReturned) {
     handler.callsWhenFreed = handler.calls.load();
     handler.freeReturned = true;
   });
-  // Give a free that does not wait the chance to return before the handler finishes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The handler is released once the free has returned (it did not wait) or has blocked waiting.
+  while (!handler.freeReturned && !(freeingThread != 0 && ThreadIsBlocked(freeingThread))) std::this_thread::yield();
   release.set_value();
   freeing.join();
   playback.join();
