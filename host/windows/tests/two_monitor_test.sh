@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the two-monitor test program (argument 1) under Wine on a virtual display of its own: the X
-# server's dummy driver with one screen of two outputs side by side (two_monitor_xorg.conf; the
-# second is connected here through RandR), which Wine reports as two monitors.
+# server's dummy driver with two screens side by side joined by Xinerama (two_monitor_xorg.conf),
+# which Wine reports as two monitors. (Xvfb places all its screens at the origin; one screen with
+# a second output connected through RandR is reported as one monitor by Wine 8.)
 #
 # Wine's desktop process takes the monitors from the display of the first program that starts it,
 # so the prefix's Wine processes (left by an earlier test) must be gone before, and ours after.
@@ -37,10 +38,6 @@ for _ in $(seq 100); do
   DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break
   sleep 0.2
 done
-# The second monitor: 640 x 480 to the right of the first.
-DISPLAY="$display" xrandr --newmode second 25.2 640 656 752 800 480 490 492 525
-DISPLAY="$display" xrandr --addmode DUMMY1 second
-DISPLAY="$display" xrandr --output DUMMY1 --mode second --right-of DUMMY0
 
 wineserver -w
 # The program's exit code is the test's: 77 when a case could not run here (CTest lists it as
