@@ -1,4 +1,4 @@
-// The full-screen saver on a desktop of two monitors (run by two_monitor_test.sh on a virtual
+// The full-screen saver on a desktop of two monitors (run by dummy_display_run.sh on a virtual
 // display of two screens joined by Xinerama): one topmost window covering each monitor, the scene
 // drawn on the first and the second left black, and a click on either window ends the saver.
 #include <gtest/gtest.h>
@@ -131,7 +131,7 @@ class TwoMonitorTest : public ::testing::Test {
     monitors = Monitors();
     std::string listed;
     for (const RECT& m : monitors) listed.append(" ").append(Describe(m));
-    ASSERT_EQ(monitors.size(), 2u) << "needs a desktop of two monitors (two_monitor_test.sh); monitors:" << listed;
+    ASSERT_EQ(monitors.size(), 2u) << "needs a desktop of two monitors (dummy_display_run.sh); monitors:" << listed;
   }
   // Starts the full-screen saver and waits until it has loaded (music on: its file tells when).
   void Start() {

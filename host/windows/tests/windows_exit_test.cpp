@@ -34,8 +34,8 @@ struct ExitCase {
 
 // Each way out runs the release sequence exactly once: the process ends cleanly and its copy of the
 // audio library, there while it ran, is gone (the sound is released first in the sequence, the
-// identity gamma ramp is set right after it; windows_screen_ramp_test.cpp checks the ramp where
-// the display has one). The full-screen exit rules, and the ways the loop ends without them
+// identity gamma ramp is set right after it; windows_screen_ramp_test.cpp checks the ramp on a
+// display that has one). The full-screen exit rules, and the ways the loop ends without them
 // (closing or destroying the window, WM_QUIT).
 TEST(SaverExitTest, EveryWayOutEndsTheRunAndRestoresTheSystem) {
   const ExitCase cases[] = {

@@ -1,6 +1,7 @@
 // The display's gamma ramp around a full-screen run: darkened by the user's gamma while the saver
-// runs, the identity again once it has ended. Only where the system can read the ramp: under Xvfb
-// Wine has no video-mode extension to read or set it, and the test says it skipped.
+// runs, the identity again once it has ended. Run on a display of the X server's dummy driver
+// (dummy_display_run.sh), whose ramp Wine reads and sets through the video-mode extension; on a
+// display without a ramp (Xvfb) the test says it skipped.
 #include <gtest/gtest.h>
 
 #include "host/windows/tests/saver_process.h"
