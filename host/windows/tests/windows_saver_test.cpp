@@ -238,14 +238,16 @@ TEST(SaverRunTest, ConfigureShowsTheDialogAndASaverStartedMeanwhileDoesNothing) 
 // The scene's render targets and depth surfaces live in the default pool: they must step aside for
 // the reset and come back after it, or frames never resume.
 TEST(SaverRunTest, TestWindowRecoversAfterLosingItsDeviceToAnotherWindow) {
+  TemporaryFolder temporary("skv_loss");
   SettingsOverride settings;
   settings.DesktopSizedDevice();
+  settings.Set("Music", 2);  // the music file tells when loading is done
   const std::string report = TempFolder("skv_loss") + ".txt";
   SaverProcess saver("/t --frames 150 --timing", report);
   ASSERT_TRUE(saver.Started());
   HWND window = saver.WaitWindow(20000);
   ASSERT_NE(window, nullptr);
-  PumpFor(1500);
+  ASSERT_TRUE(WaitLoaded(saver, temporary, 60000)) << "the saver did not finish loading";
 
   // Another application comes to the front: a full-screen device is lost while it is away.
   WNDCLASSA wc = {};
