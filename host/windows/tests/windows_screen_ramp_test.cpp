@@ -1,7 +1,9 @@
 // The display's gamma ramp around a full-screen run: darkened by the user's gamma while the saver
 // runs, the identity again once it has ended. Run on a display of the X server's dummy driver
 // (dummy_display_run.sh), whose ramp Wine reads and sets through the video-mode extension; on a
-// display without a ramp (Xvfb) the test says it skipped.
+// display without a ramp (Xvfb) the test says it skipped. Wine's Direct3D also puts back the ramp
+// it found when the device is released, so the last check holds the state the system is left in,
+// not which of the two restored it.
 #include <gtest/gtest.h>
 
 #include "host/windows/tests/saver_process.h"
