@@ -183,13 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaverRunTest, TestWindowIgnoresKeysAndEndsWhenClosed) {
+  TemporaryFolder temporary("skv_test_window");
   SettingsOverride settings;
   settings.DesktopSizedDevice();
+  settings.Set("Music", 2);  // the music file tells when loading is done
   SaverProcess saver("/t --frames 100000");
   ASSERT_TRUE(saver.Started());
   HWND window = saver.WaitWindow(20000);
   ASSERT_NE(window, nullptr);
-  PumpFor(2000);
+  ASSERT_TRUE(WaitLoaded(saver, temporary, 60000)) << "the saver did not finish loading";
   PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
   PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.WaitExit(3000)) << "a key or click ended the test window";
