@@ -65,6 +65,7 @@ int NativeSaver::Run() {
     case SdlDisplay::OpenResult::Stopped: log_.Write("Stopped while the display opened."); return 0;
     case SdlDisplay::OpenResult::Failed: std::fprintf(stderr, "skarnvale: %s\n", error.c_str()); return 1;
   }
+  if (StopRequested()) return 0;
   // A device that cannot be made because the run is ending (its window taken away) is no fault.
   if (!CreateDevice()) return StopRequested() ? 0 : 1;
   const Reporter phases = LendReporter();
