@@ -116,8 +116,16 @@ grep -q "Log finished" "$home/run.txt" || fail "the hack's log was not finished"
 
 # The user ends the saver as it starts, again and again: the daemon takes the window away (with
 # its SIGTERM) at any moment of the hack's start-up. No hack may crash or stay behind.
+# The even rounds wait for the daemon to start the hack and end the saver 0 to 1 s later; the odd
+# ones end it 0 to 1 s after the activation, often as the daemon starts the hack.
+forks() { grep -c 'forked "[^"]*skarnvale' "$home/daemon.txt"; }
 for round in $(seq 24); do
+  before="$(forks)"
   run xscreensaver-command -activate > /dev/null 2>&1
+  waited=0
+  while [ $((round % 2)) = 0 ] && [ "$(forks)" -le "$before" ] && [ "$waited" -lt 300 ]; do
+    sleep 0.1; waited=$((waited + 1))
+  done
   sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", r / 32767 }')"
   run xscreensaver-command -deactivate > /dev/null 2>&1
   sleep 0.2
@@ -127,7 +135,7 @@ while pgrep -f -- "--log $home/run.txt" > /dev/null; do
   sleep 0.2; waited=$((waited + 1))
   [ "$waited" -gt $((guard * 5)) ] && fail "a hack process is left behind after the quick rounds"
 done
-started="$(grep -c 'forked "[^"]*skarnvale' "$home/daemon.txt")"
+started="$(forks)"
 echo "quick rounds: $started hacks started in all"
 [ "$started" -ge 20 ] || fail "the daemon started only $started hacks"
 while pgrep -f -- "$home/skarnvale-hack.sh" > /dev/null; do
