@@ -42,8 +42,6 @@ float Flames(float x, float y, float t) {
 Image FireFrame(int frame, int size) {
   Image im(size, size, {0, 0, 0, 1});
   float t = static_cast<float>(frame) / kFireFrames;
-  // Flicker of the glow colour: a smooth loop of two sines.
-  float flicker = 0.72f + 0.16f * std::sin(2 * kPi * (t * 3)) + 0.1f * std::sin(2 * kPi * (t * 5 + 0.3f));
   for (int py = 0; py < size; ++py)
     for (int px = 0; px < size; ++px) {
       float u = (px + 0.5f) / size, v = (py + 0.5f) / size;
@@ -56,8 +54,11 @@ Image FireFrame(int frame, int size) {
       im.At(px, py) = FromVec(c);
     }
   // Corner blocks: the glow colour for the light shafts (sampled at texture coordinates (0, 1)).
+  // The deepest shaft strips are nearly opaque and fill the whole gateway with this one colour,
+  // so it is a dim ember red and the same in every frame: a bright or flickering corner turns
+  // the open gate into a pulsing card.
   const int corner = std::max(2, size / 16);
-  Vec3 glow = Vec3{1.0f, 0.56f, 0.2f} * flicker;
+  const Vec3 glow = kShaftGlow;
   for (int cy : {0, size - corner})
     for (int cx : {0, size - corner})
       for (int y = 0; y < corner; ++y)
@@ -74,7 +75,10 @@ Image ParticlePuff(int size) {
       float n = 0.5f + 0.5f * Fbm2(x * 2.5f + 9, y * 2.5f + 9, 1801, 4);
       float a = Smooth(1.0f, 0.1f, r + 0.25f * (n - 0.5f));
       float v = a * a * (0.6f + 0.5f * n);
-      im.At(px, py) = {v, v * 0.97f, v * 0.94f, 1};
+      // A faint red heat haze: up to two hundred puffs pile up along the channel, added onto
+      // the glowing lava, so each adds little and almost nothing to green and blue, which keeps
+      // the pile from ever reaching white.
+      im.At(px, py) = Rgba{v * kPuffTint.x, v * kPuffTint.y, v * kPuffTint.z, 1};
     }
   return im;
 }

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "media/archive.h"
+#include "platform/d3dx/image_decode.h"
+#include "tools/content/effects/fire.h"
+#include "tools/content/world/lighting.h"
 #include "tools/content/world/layout.h"
 #include "tools/content/world/models.h"
 #include "tools/content/world/world_content.h"
@@ -100,21 +103,72 @@ TEST(Content, DigitArchiveHoldsEveryGlyph) {
 TEST(Content, EveryTextureAMaterialNamesIsInTheArchive) {
   Archive a("media.rar");
   std::vector<Model> models = world::BuildMapGeometry();
-  // The builders name the colour maps; light and normal maps come from the content build.
+  // The builders name the colour maps; light and normal maps and the bump twins' colour maps come
+  // from the content build.
   world::WorldContent w;
   std::set<std::string> names;
   for (const Model& m : models)
     for (const Material& mat : m.materials) names.insert(mat.colourMap);
   for (bool left : {true, false})
     for (const Material& mat : world::BuildGate(left).materials) names.insert(mat.colourMap);
-  for (const char* t : {"lm_road.jpg", "lm_bottom.jpg", "lm_center.jpg", "lm_rocks.jpg", "lm_wall_left.jpg",
-                        "lm_wall_right.jpg", "lm_rock_back.jpg", "lm_gates_left.jpg", "lm_gates_right.jpg",
-                        world::tex::kRoadDot3, world::tex::kBridgeDot3, world::tex::kGateDot3})
+  for (const char* t :
+       {"lm_road.jpg", "lm_bottom.jpg", "lm_center.jpg", "lm_rocks.jpg", "lm_wall_left.jpg", "lm_wall_right.jpg",
+        "lm_rock_back.jpg", "lm_gates_left.jpg", "lm_gates_right.jpg", world::tex::kRoadDot3, world::tex::kBridgeDot3,
+        world::tex::kGateDot3, world::tex::kRoadBumpColour, world::tex::kBridgeBumpColour})
     names.insert(t);
   for (const std::string& n : names) {
     if (n.empty()) continue;
     EXPECT_TRUE(a.Extract("Texture\\" + n)) << n;
   }
+}
+
+// A shipped picture decoded as the saver decodes it.
+d3dx::DecodedImage Decoded(Archive& a, const std::string& name) {
+  std::vector<uint8_t> bytes;
+  d3dx::DecodedImage image;
+  EXPECT_TRUE(a.Extract(name, &bytes)) << name;
+  EXPECT_EQ(d3dx::DecodeImage(bytes.data(), static_cast<UINT>(bytes.size()), &image), S_OK) << name;
+  return image;
+}
+
+// The scenery is drawn as colour x light map x 4: a light-map texel near zero draws its surface
+// pure black however bright the colour map.
+TEST(Content, LightMapsHaveAFloor) {
+  Archive a("media.rar");
+  const Vec3 floor = world::kLightFloor * (0.25f * 255);
+  for (const char* map : {"lm_road.jpg", "lm_center.jpg", "lm_rocks.jpg", "lm_wall_left.jpg", "lm_wall_right.jpg",
+                          "lm_rock_back.jpg", "lm_gates_left.jpg", "lm_gates_right.jpg"}) {
+    const d3dx::DecodedImage image = Decoded(a, std::string("Texture\\") + map);
+    int least = 255;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+      least = std::min(least, static_cast<int>(std::max({image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]})));
+    // Judged by the strongest channel: JPEG's shared colour samples may take the weak channels of
+    // a texel beside bright orange ones down to zero, which leaves it dim red, not black.
+    EXPECT_GE(least, floor.x - 12) << map;
+  }
+}
+
+// The light shafts fill the gateway with the texel at (0, 1) of the current fire frame through
+// nearly opaque strips: it has to be a dim colour that stays put from frame to frame.
+TEST(Content, FireFramesCarryADarkSteadyShaftColour) {
+  Archive a("media.rar");
+  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  for (int i = 1; i <= effects::kFireFrames; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "Texture/Fire_Tex/f%02d.jpg", i);
+    const d3dx::DecodedImage image = Decoded(a, name);
+    ASSERT_GT(image.height, 0u) << name;
+    // Linear filtering with wrapping at (0, 1) mixes the four corner texels.
+    for (UINT y : {0u, image.height - 1})
+      for (UINT x : {0u, image.width - 1})
+        for (int c = 0; c < 3; ++c) {
+          const int v = image.rgba[(y * image.width + x) * 4 + static_cast<UINT>(c)];
+          lo[c] = std::min(lo[c], v);
+          hi[c] = std::max(hi[c], v);
+        }
+  }
+  EXPECT_LE(hi[0], 100);
+  for (int c = 0; c < 3; ++c) EXPECT_LE(hi[c] - lo[c], 6) << "channel " << c;
 }
 
 TEST(Content, OtherResourcesExistWithTheirSizes) {

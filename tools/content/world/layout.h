@@ -33,6 +33,7 @@ constexpr float kCanyonMinZ = -1300.0f, kCanyonMaxZ = 1150.0f;
 // Bridge: piers and deck.
 constexpr float kBridgeMinZ = -212.0f, kBridgeMaxZ = -95.0f;
 constexpr float kBridgeDeckTopY = 33.0f;
+constexpr float kParapetTopY = 47.0f;  // the coping's top, 13 above the road
 
 // Canyon rim x on each side as a function of z (straight where the bridge stands).
 float RimWest(float z);

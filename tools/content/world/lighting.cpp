@@ -10,7 +10,9 @@ namespace skv::content::world {
 
 namespace {
 constexpr Vec3 kKeyLight{13.503f, 1029.73f, -151.133f};
-constexpr Vec3 kKeyColour{0.904f, 0.768f, 1.0f};
+// The key light's baked colour: the scenery light of the bump path turned a little warmer, so the
+// grey stones do not come out pink under the light maps' fourfold gain.
+constexpr Vec3 kKeyColour{0.92f, 0.82f, 0.8f};
 constexpr Vec3 kPassageLight{-610.0f, 190.0f, -157.0f};
 
 // True when the straight line from p to the passage light passes through the gate opening
@@ -29,7 +31,7 @@ bool InPassage(Vec3 p) {
 
 Vec3 SceneLight(Vec3 p, Vec3 n) {
   // Sky: dim, a little violet, stronger on upward faces.
-  Vec3 light = Vec3{0.16f, 0.14f, 0.19f} * (0.55f + 0.45f * n.y);
+  Vec3 light = Vec3{0.16f, 0.145f, 0.16f} * (0.55f + 0.45f * n.y);
   // Down in the canyon less of the sky and the key light reaches.
   float below = Clamp01((kRoadY - p.y) / 320.0f);
   float open = 1.0f - 0.8f * below;
@@ -122,7 +124,9 @@ Image BakeLightMap(Model& model, const std::string& mapName, int size, const Lig
                         Lerp(vert(i0, j0 + 1).position, vert(i0 + 1, j0 + 1).position, a), b);
         Vec3 nrm = Normalize(Lerp(Lerp(vert(i0, j0).normal, vert(i0 + 1, j0).normal, a),
                                   Lerp(vert(i0, j0 + 1).normal, vert(i0 + 1, j0 + 1).normal, a), b));
-        Vec3 l = light(pos, nrm) * 0.25f;
+        Vec3 lit = light(pos, nrm);
+        Vec3 l = Vec3{std::max(lit.x, kLightFloor.x), std::max(lit.y, kLightFloor.y), std::max(lit.z, kLightFloor.z)} *
+                 0.25f;
         map.At(tx, ty) = {Clamp01(l.x), Clamp01(l.y), Clamp01(l.z), 1};
       }
   }

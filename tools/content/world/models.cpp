@@ -154,14 +154,15 @@ Model BuildBridge() {
   const float deckBottom = 6.0f;
   // Deck slab (its top is hidden under the road except along the parapets).
   Block(m, 0, mat, {x0, deckBottom, zA}, {x1, kBridgeDeckTopY, zB}, scale, 0);
-  // Parapets with a coping stone.
+  // Low parapets with a coping stone: a close-up camera stands beside the road at a troop's
+  // chest height, so the parapet stays below the orcs' knees and the coping below their hips.
   for (int side = 0; side < 2; ++side) {
     float za = side == 0 ? zA : zB - 11, zb = side == 0 ? zA + 11 : zB;
-    Block(m, 0, mat, {x0, kBridgeDeckTopY, za}, {x1, 56, zb}, scale, 4);
-    Block(m, 0, mat, {x0 - 2, 56, za - 2}, {x1 + 2, 62, zb + 2}, scale, 0);
+    Block(m, 0, mat, {x0, kBridgeDeckTopY, za}, {x1, kParapetTopY - 4, zb}, scale, 4);
+    Block(m, 0, mat, {x0 - 2, kParapetTopY - 4, za - 2}, {x1 + 2, kParapetTopY, zb + 2}, scale, 0);
     // Posts at the ends and above the piers.
     for (float px : {x0 + 6, -179.0f, -81.0f, x1 - 6})
-      Block(m, 0, mat, {px - 9, 56, za - 3}, {px + 9, 72, zb + 3}, scale, 4);
+      Block(m, 0, mat, {px - 9, kParapetTopY - 4, za - 3}, {px + 9, kParapetTopY + 5, zb + 3}, scale, 4);
   }
   // Piers: tall, with pointed cutwaters facing up and down the river (along z).
   const float pierX[2] = {-179.0f, -81.0f};

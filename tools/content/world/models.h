@@ -27,6 +27,9 @@ inline constexpr const char* kLava = "lava.jpg";
 inline constexpr const char* kGate = "gate_wood.jpg";
 inline constexpr const char* kIron = "brazier_iron.jpg";
 inline constexpr const char* kRoadDot3 = "road_DOT3.tga";
+// The colour maps of the road's and the bridge's bump-lit twins (see BumpPathColour).
+inline constexpr const char* kRoadBumpColour = "road_stones_lit.tga";
+inline constexpr const char* kBridgeBumpColour = "bridge_blocks_lit.tga";
 inline constexpr const char* kBridgeDot3 = "bridge_DOT3.tga";
 inline constexpr const char* kGateDot3 = "gate_DOT3.tga";
 }  // namespace tex

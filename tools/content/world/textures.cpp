@@ -259,7 +259,7 @@ Surface Iron(int size) {
   Fill(s.colour, [&](float u, float v) {
     float n = Fbm2(u * 16, v * 16, 801, 4, 16);
     float rust = Smooth(0.1f, 0.6f, Fbm2(u * 6, v * 6, 802, 3, 6));
-    Vec3 c = Mix(Vec3{0.1f, 0.1f, 0.1f}, Vec3{0.2f, 0.19f, 0.18f}, 0.5f + n);
+    Vec3 c = Mix(Vec3{0.17f, 0.16f, 0.15f}, Vec3{0.3f, 0.28f, 0.26f}, 0.5f + n);
     c = Mix(c, Vec3{0.32f, 0.16f, 0.08f}, rust * 0.6f);
     return FromVec(c);
   });

@@ -13,11 +13,30 @@ namespace skv::content::world {
 
 namespace {
 
-Model BumpTwin(const Model& plain, const std::string& name, const std::string& normalMap) {
+Model BumpTwin(const Model& plain, const std::string& name, const std::string& normalMap,
+               const std::string& colourFrom = "", const std::string& colourTo = "") {
   Model twin = plain;
   twin.name = name;
-  for (Material& m : twin.materials) m.secondMap = normalMap;
+  for (Material& m : twin.materials) {
+    m.secondMap = normalMap;
+    if (!colourFrom.empty() && m.colourMap == colourFrom) m.colourMap = colourTo;
+  }
   return twin;
+}
+
+// The colour map of a bump-lit twin of the road or the bridge. Its ambient pass tints the
+// picture blue-violet and the additive pass of the violet scenery light is weighed by the colour
+// map's alpha (it blends by source alpha), so less blue and half the weight keep the stones as
+// bright and as grey as their baked, fixed-function look.
+Image BumpPathColour(const Image& colour) {
+  Image out = colour;
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x) {
+      Rgba& c = out.At(x, y);
+      c.b *= 0.6f;
+      c.a = 0.5f;
+    }
+  return out;
 }
 
 }  // namespace
@@ -87,8 +106,9 @@ WorldContent BuildWorldContent() {
   }
   // Baked from the dense grids, drawn with fewer triangles.
   SimplifyScenery(w.mapMeshes);
-  w.mapMeshes.push_back(BumpTwin(w.mapMeshes[0], "Road_Bump", tex::kRoadDot3));
-  w.mapMeshes.push_back(BumpTwin(w.mapMeshes[2], "center_bump", tex::kBridgeDot3));
+  w.mapMeshes.push_back(BumpTwin(w.mapMeshes[0], "Road_Bump", tex::kRoadDot3, tex::kRoad, tex::kRoadBumpColour));
+  w.mapMeshes.push_back(
+      BumpTwin(w.mapMeshes[2], "center_bump", tex::kBridgeDot3, tex::kBridge, tex::kBridgeBumpColour));
   w.placements = PlaceMeshes(w.mapMeshes);
 
   for (bool left : {true, false}) {
@@ -105,9 +125,11 @@ WorldContent BuildWorldContent() {
   w.textures.push_back({tex::kRock, std::move(rock.colour)});
   w.textures.push_back({tex::kGround, std::move(ground.colour)});
   w.textures.push_back({tex::kRoad, road.colour});
+  w.textures.push_back({tex::kRoadBumpColour, BumpPathColour(road.colour)});
   w.textures.push_back({tex::kRoadDot3, NormalMap(road.height, 6.0f, road.gloss)});
   w.textures.push_back({tex::kWall, std::move(wall.colour)});
   w.textures.push_back({tex::kBridge, bridge.colour});
+  w.textures.push_back({tex::kBridgeBumpColour, BumpPathColour(bridge.colour)});
   w.textures.push_back({tex::kBridgeDot3, NormalMap(bridge.height, 6.0f, bridge.gloss)});
   w.textures.push_back({tex::kLava, std::move(lava.colour)});
   w.textures.push_back({tex::kGate, gate.colour});
