@@ -409,6 +409,23 @@ void ReorderBones(Rig& rig, const std::vector<int>& order) {
   }
 }
 
+// Orcs march 30 apart across the road and 20 along it. A body broader (shoulder pads, bulk) or
+// deeper than its share is squeezed horizontally about its centre line, joints included, so
+// neighbours in a squad or a band never pass through each other.
+void FitFootprint(Rig& rig) {
+  const float maxWidth = 25.0f, maxDepth = 10.0f;  // bind pose; the walk adds the stride
+  Vec3 lo, hi;
+  rig.model.Bounds(lo, hi);
+  const float sx = std::min(1.0f, maxWidth / (hi.x - lo.x)), sz = std::min(1.0f, maxDepth / (hi.z - lo.z));
+  auto squeeze = [&](Vec3 v) { return Vec3{v.x * sx, v.y, v.z * sz}; };
+  for (Object& o : rig.model.objects)
+    for (Vertex& v : o.vertices) {
+      v.position = squeeze(v.position);
+      v.normal = Normalize(Vec3{v.normal.x / sx, v.normal.y, v.normal.z / sz});
+    }
+  for (Bone& b : rig.bones) b.joint = squeeze(b.joint);
+}
+
 Rig BuildOrc(int kind) {
   const Style& st = kStyles[kind & 7];
   Rig rig;
@@ -421,8 +438,9 @@ Rig BuildOrc(int kind) {
   Builder b(rig, 0);
   BuildOrcBody(b, m, st, ids, j);
   float k = FitHeight(rig, kOrcHeight);
+  FitFootprint(rig);
   Gait g;
-  if (kind == 4) g.stride = 20;
+  g.stride = kind == 4 ? 12.0f : 13.0f;
   rig.clip = MakeClip(rig.bones, 1000, 100, [&](float ph) {
     Pose p = WalkPose(ids, rig.bones.size(), ph, g);
     p.rootShift = p.rootShift * k;

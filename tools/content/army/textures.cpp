@@ -217,8 +217,8 @@ std::string NormalMapTexture(const std::string& colourMap) {
   return colourMap.substr(0, colourMap.find_last_of('.')) + "_dot3.tga";
 }
 
-std::string SkinTexture(int kind) { return "army_skin" + std::to_string(kind) + ".jpg"; }
-std::string ShieldTexture(int shield) { return "army_shield" + std::to_string(shield) + ".jpg"; }
+std::string SkinTexture(int kind) { return "army_skin" + std::to_string(kind) + ".tga"; }
+std::string ShieldTexture(int shield) { return "army_shield" + std::to_string(shield) + ".tga"; }
 
 std::vector<ArmyTexture> ArmyTextures() {
   std::vector<ArmyTexture> t;
@@ -235,12 +235,26 @@ std::vector<ArmyTexture> ArmyTextures() {
   t.push_back({kEyes, Eyes()});
   t.push_back({kBanner, Banner()});
   for (int s = 0; s < 12; ++s) t.push_back({ShieldTexture(s), ShieldFace(s)});
-  // The relief follows each picture's brightness; metal shines, cloth and hide barely do.
+  // The same pictures serve both lighting paths. The bump path draws a blue-violet ambient pass
+  // about as bright as the whole fixed-function lighting and then adds two strong point lights;
+  // the fixed-function path modulates by the normal map, whose flat blue is 0.5 + length / 2.
+  // Colour maps short of blue, short normals and a low alpha (the point lights' weight) bring
+  // the two to about the same brightness and hue.
   const size_t colourMaps = t.size();
+  for (size_t i = 0; i < colourMaps; ++i) {
+    Image& picture = t[i].picture;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) {
+        Rgba& c = picture.At(x, y);
+        c.b *= kArmyBlueShare;
+        c.a *= kArmyLightShare;
+      }
+  }
+  // The relief follows each picture's brightness; metal shines, cloth and hide barely do.
   for (size_t i = 0; i < colourMaps; ++i) {
     const ArmyTexture colour = t[i];
     t.push_back({NormalMapTexture(colour.fileName),
-                 NormalMap(LuminanceHeight(colour.picture), 4.0f, GlossOf(colour.fileName))});
+                 NormalMap(LuminanceHeight(colour.picture), 4.0f, GlossOf(colour.fileName), kArmyNormalLength)});
   }
   return t;
 }

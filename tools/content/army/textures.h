@@ -19,21 +19,30 @@ Vec3 OrcSkinTone(int kind);
 
 std::vector<ArmyTexture> ArmyTextures();
 
+// How the pictures are balanced between the two lighting paths: the share of blue the colour
+// maps keep, the length of the normals their normal maps store, and the colour maps' alpha,
+// which weighs the additive point-light passes of the bump path (they blend by source alpha)
+// and nothing else: it stays above the alpha test's cut-off, and the fixed-function path draws
+// the army unblended.
+constexpr float kArmyBlueShare = 0.6f;
+constexpr float kArmyNormalLength = 0.4f;
+constexpr float kArmyLightShare = 0.75f;
+
 // File names the models use.
 std::string SkinTexture(int kind);
 std::string ShieldTexture(int shield);
-// The normal map of a colour map: "army_iron.jpg" -> "army_iron_dot3.tga".
+// The normal map of a colour map: "army_iron.tga" -> "army_iron_dot3.tga".
 std::string NormalMapTexture(const std::string& colourMap);
-inline const char* kIron = "army_iron.jpg";
-inline const char* kLeather = "army_leather.jpg";
-inline const char* kMail = "army_mail.jpg";
-inline const char* kCloth = "army_cloth.jpg";
-inline const char* kWood = "army_wood.jpg";
-inline const char* kBone = "army_bone.jpg";
-inline const char* kTroll = "army_troll.jpg";
-inline const char* kBeast = "army_beast.jpg";
-inline const char* kDrum = "army_drum.jpg";
+inline const char* kIron = "army_iron.tga";
+inline const char* kLeather = "army_leather.tga";
+inline const char* kMail = "army_mail.tga";
+inline const char* kCloth = "army_cloth.tga";
+inline const char* kWood = "army_wood.tga";
+inline const char* kBone = "army_bone.tga";
+inline const char* kTroll = "army_troll.tga";
+inline const char* kBeast = "army_beast.tga";
+inline const char* kDrum = "army_drum.tga";
 inline const char* kBanner = "army_banner.tga";
-inline const char* kEyes = "army_eyes.jpg";
+inline const char* kEyes = "army_eyes.tga";
 
 }  // namespace skv::content::army

@@ -2,7 +2,7 @@
 
 namespace skv::content {
 
-Image NormalMap(const Image& height, float strength, float gloss) {
+Image NormalMap(const Image& height, float strength, float gloss, float length) {
   int w = height.Width(), h = height.Height();
   Image out(w, h);
   auto at = [&](int x, int y) { return height.At((x + w) % w, (y + h) % h).r; };
@@ -10,7 +10,7 @@ Image NormalMap(const Image& height, float strength, float gloss) {
     for (int x = 0; x < w; ++x) {
       float dx = (at(x + 1, y) - at(x - 1, y)) * strength;
       float dy = (at(x, y + 1) - at(x, y - 1)) * strength;
-      Vec3 n = Normalize(Vec3{-dx, -dy, 1});
+      Vec3 n = Normalize(Vec3{-dx, -dy, 1}) * length;
       float g = gloss * (0.5f + 0.5f * at(x, y));
       out.At(x, y) = {n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f, n.z * 0.5f + 0.5f, Clamp01(g)};
     }

@@ -29,7 +29,7 @@ std::vector<std::string> ArmyNames() {
   }
   for (int i = 0; i < 12; ++i) n.push_back("Meshes\\Shield_" + std::to_string(i) + ".EMD");
   for (int i = 0; i < 14; ++i) n.push_back("Meshes\\Weapon_" + std::to_string(i) + ".EMD");
-  for (const char* t : {"army_iron.jpg", "army_banner.tga", "army_skin0.jpg", "army_shield11.jpg", "army_beast.jpg"})
+  for (const char* t : {"army_iron.tga", "army_banner.tga", "army_skin0.tga", "army_shield11.tga", "army_beast.tga"})
     n.push_back(std::string("Texture\\") + t);
   return n;
 }

@@ -190,3 +190,31 @@ TEST(Army, EquipmentStaysInTheHandsThroughTheClip) {
 }
 
 }  // namespace skv
+
+namespace skv {
+
+// Orcs march 30 apart across the road (the banner squad's pairs) and 20 apart along it (bands
+// and squad rows); a body that is wider or deeper than that walks through its neighbour. Checked
+// through the walk cycle as the saver places and skins it.
+TEST(Army, EveryOrcFitsTheMarchSpacing) {
+  const ArmyContent& a = Built();
+  const float across = 30.0f, along = 20.0f;
+  for (int k = 0; k < 8; ++k) {
+    const Rig& rig = a.orcs[static_cast<size_t>(k)];
+    auto body = LoadForScene(rig, 45.3f);
+    float widest = 0, deepest = 0;
+    for (float t : {0.0f, 170.0f, 420.0f, 650.0f, 880.0f}) {
+      body->SetAnimTime(t);
+      body->EvaluatePose();
+      PlaceTroop(*body, StandingTroop({0, 34, -150}, 0, k));
+      Vec3 lo, hi;
+      InWorld(rig, *body).Bounds(lo, hi);
+      widest = std::max(widest, hi.z - lo.z);
+      deepest = std::max(deepest, hi.x - lo.x);
+    }
+    EXPECT_LT(widest, across - 1) << rig.name;
+    EXPECT_LT(deepest, along - 1) << rig.name;
+  }
+}
+
+}  // namespace skv
