@@ -12,6 +12,11 @@ constexpr Vec3 kGate{-422.6f, 182.0f, -157.7f};
 constexpr Vec3 kBridge{-130.0f, 20.0f, -155.0f};
 constexpr Vec3 kArches{-130.0f, -70.0f, -155.0f};
 constexpr Vec3 kRoadEast{150.0f, 40.0f, -155.0f};
+// Where the army is: the road just out of the gate and the middle of the bridge, at an orc's
+// chest height. Flights that aim here keep the gate in the back of the picture and the marching
+// troops in its middle, not cut off at its bottom edge.
+constexpr Vec3 kGateRoad{-300.0f, 70.0f, -155.0f};
+constexpr Vec3 kBridgeRoad{-130.0f, 60.0f, -155.0f};
 
 struct Waypoint {
   Vec3 p;
@@ -76,13 +81,14 @@ std::vector<Track> CameraTracks() {
   tracks.push_back(
       Flight("under the bridge", {At({-130, -210, 520}, 1.8f, kArches), At({-125, -180, 60}, 1.2f, kArches),
                                   Free({-130, -160, -260}, 1.2f), At({-130, -200, -640}, 1.6f, kArches)}));
-  tracks.push_back(Flight("rise to the gate", {At({-130, -240, -620}, 1.6f, G), At({-130, -60, -420}, 1.6f, G),
-                                               At({-190, 140, -260}, 1.3f, G), At({-300, 240, -170}, 1.0f, G)}));
+  tracks.push_back(
+      Flight("rise to the gate", {At({-130, -240, -620}, 1.6f, G), At({-130, -60, -420}, 1.6f, G),
+                                  At({-190, 140, -260}, 1.3f, kGateRoad), At({-300, 240, -170}, 1.0f, kGateRoad)}));
   {
     std::vector<Waypoint> orbit;
     for (int i = 0; i <= 4; ++i) {
       float a = Radians(-36.0f + 18.0f * i);
-      orbit.push_back(At({-400 + 520 * std::cos(a), 170, -157 + 520 * std::sin(a)}, 1.3f, G));
+      orbit.push_back(At({-400 + 520 * std::cos(a), 170, -157 + 520 * std::sin(a)}, 1.3f, kGateRoad));
     }
     tracks.push_back(Flight("gate orbit", orbit));
   }
@@ -90,23 +96,24 @@ std::vector<Track> CameraTracks() {
       Flight("high east", {At({600, 620, 300}, 2.2f, B), At({420, 520, -60}, 2.0f, B), At({520, 660, -480}, 2.2f, B)}));
   tracks.push_back(Flight("along the road", {Free({-100, 110, -120}, 1.5f), Free({150, 100, -110}, 1.5f),
                                              Free({320, 110, -170}, 1.3f), At({400, 120, -215}, 1.0f, G)}));
-  tracks.push_back(Flight(
-      "from the tunnel", {At({410, 150, -215}, 1.2f, G), At({360, 210, -130}, 1.4f, G), At({290, 270, -40}, 1.6f, G)}));
+  tracks.push_back(Flight("from the tunnel", {At({410, 150, -215}, 1.2f, kBridgeRoad),
+                                              At({360, 210, -130}, 1.4f, kBridgeRoad), At({290, 270, -40}, 1.6f, G)}));
   // A brazier framed from across the canyon, then the gate.
-  tracks.push_back(Flight("left brazier", {At({-20, 330, -700}, 1.2f, kFireLeft), At({40, 340, -520}, 1.0f, G),
-                                           At({-90, 260, -250}, 1.0f, G)}));
-  tracks.push_back(Flight("right brazier", {At({-20, 330, 385}, 1.2f, kFireRight), At({40, 340, 205}, 1.0f, G),
-                                            At({-90, 260, -65}, 1.0f, G)}));
+  tracks.push_back(Flight("left brazier", {At({-20, 330, -700}, 1.2f, kFireLeft), At({40, 340, -520}, 1.0f, kGateRoad),
+                                           At({-90, 260, -250}, 1.0f, kGateRoad)}));
+  tracks.push_back(Flight("right brazier", {At({-20, 330, 385}, 1.2f, kFireRight), At({40, 340, 205}, 1.0f, kGateRoad),
+                                            At({-90, 260, -65}, 1.0f, kGateRoad)}));
   tracks.push_back(Flight(
       "canyon north", {At({-130, -120, 900}, 2.0f, B), At({-130, -60, 420}, 1.6f, B), At({-135, -10, 120}, 1.2f, B)}));
   tracks.push_back(Flight("canyon south", {At({-130, -100, -1100}, 2.0f, B), At({-130, -40, -720}, 1.6f, B),
                                            At({-125, 10, -430}, 1.2f, B)}));
-  tracks.push_back(
-      Flight("crane", {At({-170, 70, -40}, 0.8f, G), At({-190, 220, -50}, 0.9f, G), At({-200, 440, -120}, 1.0f, G)}));
+  tracks.push_back(Flight("crane", {At({-150, 90, -40}, 0.8f, kGateRoad), At({-190, 220, -50}, 0.9f, kGateRoad),
+                                    At({-200, 440, -120}, 1.0f, G)}));
   tracks.push_back(Flight("along the battlements", {At({-320, 580, -620}, 1.6f, B), At({-320, 560, -160}, 1.6f, B),
                                                     At({-320, 580, 300}, 1.6f, B)}));
-  tracks.push_back(Flight("across the canyon", {At({-40, 110, 360}, 1.2f, G), At({-40, 100, 10}, 1.1f, G),
-                                                At({-50, 100, -330}, 1.1f, G), At({-40, 120, -620}, 1.2f, G)}));
+  tracks.push_back(
+      Flight("across the canyon", {At({-40, 110, 360}, 1.2f, kBridgeRoad), At({-40, 100, 10}, 1.1f, kGateRoad),
+                                   At({-50, 100, -330}, 1.1f, kGateRoad), At({-40, 120, -620}, 1.2f, kBridgeRoad)}));
   {
     std::vector<Waypoint> spiral;
     for (int i = 0; i <= 4; ++i) {
@@ -117,8 +124,8 @@ std::vector<Track> CameraTracks() {
   }
   tracks.push_back(Flight("north side of the bridge", {At({110, 85, 160}, 1.2f, B), At({-40, 70, 110}, 1.0f, B),
                                                        At({-200, 80, 90}, 1.0f, B), At({-260, 80, -20}, 1.2f, G)}));
-  tracks.push_back(Flight("pull back", {At({-230, 170, -157}, 0.8f, G), At({0, 250, -110}, 1.6f, G),
-                                        At({300, 400, 0}, 2.2f, G), At({560, 520, 100}, 2.4f, G)}));
+  tracks.push_back(Flight("pull back", {At({-230, 170, -157}, 0.8f, G), At({0, 250, -110}, 1.6f, kGateRoad),
+                                        At({300, 400, 0}, 2.2f, kBridgeRoad), At({560, 520, 100}, 2.4f, G)}));
   tracks.push_back(
       Flight("among the piers", {At({-110, -250, -420}, 1.2f, kArches), At({-140, -180, -260}, 1.0f, kArches),
                                  At({-130, -150, -60}, 1.0f, kRoadEast), At({-115, -210, 120}, 1.2f, kArches)}));
