@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <epoxy/glx.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,36 @@ std::string HexId(unsigned long id) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%lx", id);
   return text;
+}
+
+// A GL 3.3 core context on the visual the window had when it was checked, made through GLX
+// without asking the window again: SDL's own context creation reads the window's visual anew and
+// crashes when the window has gone meanwhile (its owner's connection can close even while the
+// server is held). Null when no frame-buffer configuration has that visual.
+GLXContext ContextForVisual(Display* x, int screen, VisualID visual) {
+  int count = 0;
+  GLXFBConfig* configs = glXGetFBConfigs(x, screen, &count);
+  GLXFBConfig chosen = nullptr;
+  int best = -1;
+  for (int i = 0; configs && i < count; ++i) {
+    int id = 0, doubled = 0, depth = 0, stencil = 0;
+    glXGetFBConfigAttrib(x, configs[i], GLX_VISUAL_ID, &id);
+    if (static_cast<VisualID>(id) != visual) continue;
+    glXGetFBConfigAttrib(x, configs[i], GLX_DOUBLEBUFFER, &doubled);
+    glXGetFBConfigAttrib(x, configs[i], GLX_DEPTH_SIZE, &depth);
+    glXGetFBConfigAttrib(x, configs[i], GLX_STENCIL_SIZE, &stencil);
+    const int score = (doubled ? 4 : 0) + (depth >= 24 ? 2 : 0) + (stencil >= 8 ? 1 : 0);
+    if (score > best) {
+      best = score;
+      chosen = configs[i];
+    }
+  }
+  if (configs) XFree(configs);
+  if (!chosen) return nullptr;
+  const int attributes[] = {
+      GLX_CONTEXT_MAJOR_VERSION_ARB,    3,   GLX_CONTEXT_MINOR_VERSION_ARB, 3, GLX_CONTEXT_PROFILE_MASK_ARB,
+      GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
+  return glXCreateContextAttribsARB(x, chosen, nullptr, True, attributes);
 }
 
 }  // namespace
@@ -142,7 +174,18 @@ SdlDisplay::OpenResult SdlDisplay::OpenForeignWindow(unsigned long id, bool daem
   const bool exists = XGetWindowAttributes(x, id, &attributes) != 0;
   if (exists) {
     window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));
-    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (window_) {
+      GLXContext own =
+          ContextForVisual(x, XScreenNumberOfScreen(attributes.screen), XVisualIDFromVisual(attributes.visual));
+      if (own && SDL_GL_MakeCurrent(window_, own) == 0) {
+        context_ = own;
+      } else {
+        if (own) glXDestroyContext(x, own);
+        // SDL's way, only while the window is certainly there.
+        XWindowAttributes again;
+        if (!own && XGetWindowAttributes(x, id, &again)) context_ = SDL_GL_CreateContext(window_);
+      }
+    }
   }
   XUngrabServer(x);
   XSync(x, False);
@@ -152,6 +195,8 @@ SdlDisplay::OpenResult SdlDisplay::OpenForeignWindow(unsigned long id, bool daem
     error = "the X window " + HexId(id) + " does not exist";
     return OpenResult::Failed;
   }
+  XWindowAttributes now;
+  if (!XGetWindowAttributes(x, id, &now)) return OpenResult::Stopped;  // taken away while it was opened
   if (!window_ || !context_) {
     error = std::string("cannot draw into the X window ") + HexId(id) + ": " + SDL_GetError();
     return OpenResult::Failed;
