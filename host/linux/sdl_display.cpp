@@ -165,10 +165,10 @@ SdlDisplay::OpenResult SdlDisplay::OpenForeignWindow(unsigned long id, bool daem
   }
   Display* x = info.info.x11.display;
   if (id == 0) id = DefaultRootWindow(x);
-  // SDL reads the window's visual without checking that the window is still there, and crashes
-  // on what it finds when it is not. Holding the server while the window is checked, looked up
-  // and given its context keeps its owner from destroying it half way; every request meanwhile
-  // goes through this one connection.
+  // The window is checked, looked up and given its context while the server is held, so that its
+  // owner's requests cannot destroy it half way (its owner ending still can: the context is made
+  // on the visual read here, and each step after this one checks for the window). Every request
+  // meanwhile goes through this one connection.
   XGrabServer(x);
   XWindowAttributes attributes;
   const bool exists = XGetWindowAttributes(x, id, &attributes) != 0;
