@@ -26,30 +26,51 @@ void Drain(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream,
   }
 }
 
+// The encoder's state from its settings to its three header packets, made and released once for
+// both the whole tone and the headers alone.
+struct HeaderEncoder {
+  explicit HeaderEncoder(const Tone& tone) {
+    vorbis_info_init(&info);
+    ok = vorbis_encode_init_vbr(&info, tone.channels, static_cast<long>(tone.sampleRate), 0.5f) == 0;
+    if (!ok) return;
+    vorbis_comment_init(&comment);
+    vorbis_analysis_init(&dsp, &info);
+    ogg_stream_init(&stream, 1);
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+  }
+  ~HeaderEncoder() {
+    if (ok) {
+      ogg_stream_clear(&stream);
+      vorbis_dsp_clear(&dsp);
+      vorbis_comment_clear(&comment);
+    }
+    vorbis_info_clear(&info);
+  }
+  HeaderEncoder(const HeaderEncoder&) = delete;
+  HeaderEncoder& operator=(const HeaderEncoder&) = delete;
+
+  bool ok = false;
+  vorbis_info info;
+  vorbis_comment comment;
+  vorbis_dsp_state dsp;
+  ogg_stream_state stream;
+  ogg_packet header, commentHeader, codeHeader;
+};
+
 }  // namespace
 
 std::vector<unsigned char> EncodeTone(const Tone& tone) {
   std::vector<unsigned char> out;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, tone.channels, static_cast<long>(tone.sampleRate), 0.5f) != 0) {
-    vorbis_info_clear(&info);
-    return out;
-  }
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
+  HeaderEncoder e(tone);
+  if (!e.ok) return out;
+  vorbis_dsp_state& dsp = e.dsp;
+  ogg_stream_state& stream = e.stream;
   vorbis_block block;
   vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
 
-  ogg_packet header, commentHeader, codeHeader;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &commentHeader);
-  ogg_stream_packetin(&stream, &codeHeader);
+  ogg_stream_packetin(&stream, &e.header);
+  ogg_stream_packetin(&stream, &e.commentHeader);
+  ogg_stream_packetin(&stream, &e.codeHeader);
   ogg_page page;
   while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
 
@@ -70,11 +91,7 @@ std::vector<unsigned char> EncodeTone(const Tone& tone) {
   Drain(dsp, block, stream, out);
   while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
 
-  ogg_stream_clear(&stream);
   vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
   return out;
 }
 
@@ -90,31 +107,15 @@ double Rms(const std::vector<int16_t>& stereo, uint64_t firstFrame, uint64_t las
 
 std::vector<unsigned char> HeadersWithSetup(const Tone& tone, const std::vector<unsigned char>& setupPacket) {
   std::vector<unsigned char> out;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, tone.channels, static_cast<long>(tone.sampleRate), 0.5f) != 0) {
-    vorbis_info_clear(&info);
-    return out;
-  }
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
-  ogg_packet header, commentHeader, codeHeader;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-  codeHeader.packet = const_cast<unsigned char*>(setupPacket.data());
-  codeHeader.bytes = static_cast<long>(setupPacket.size());
+  HeaderEncoder e(tone);
+  if (!e.ok) return out;
+  e.codeHeader.packet = const_cast<unsigned char*>(setupPacket.data());
+  e.codeHeader.bytes = static_cast<long>(setupPacket.size());
   ogg_page page;
-  for (ogg_packet* packet : {&header, &commentHeader, &codeHeader}) {
-    ogg_stream_packetin(&stream, packet);
-    while (ogg_stream_flush(&stream, &page)) AppendPage(out, page);
+  for (ogg_packet* packet : {&e.header, &e.commentHeader, &e.codeHeader}) {
+    ogg_stream_packetin(&e.stream, packet);
+    while (ogg_stream_flush(&e.stream, &page)) AppendPage(out, page);
   }
-  ogg_stream_clear(&stream);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
   return out;
 }
 
