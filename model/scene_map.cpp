@@ -84,14 +84,6 @@ void LoadMapMesh(MapMesh& m, AssetSource& source, VertexBufferPool& pool, Textur
   m.mesh.ReleaseUploadedArrays();
 }
 
-D3DXVECTOR4 Vec4(const D3DXVECTOR3& v, float w) { return D3DXVECTOR4(v.x, v.y, v.z, w); }
-
-D3DXVECTOR3 TransformPoint(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
-  D3DXVECTOR3 out;
-  D3DXVec3TransformCoord(&out, &v, &m);
-  return out;
-}
-
 }  // namespace
 
 bool ParseMap(const void* data, std::size_t size, SceneMap& map) {
@@ -167,11 +159,11 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
   device->GetTransform(D3DTS_PROJECTION, &projectionRaw);
   const D3DXMATRIX view(viewRaw), projection(projectionRaw);
   // c0: the light's colour with 0.95 in w; c1-c3: 0.95 throughout.
-  float pixelLight[16];
-  std::fill(std::begin(pixelLight), std::end(pixelLight), 0.95f);
-  pixelLight[0] = in.lightColour.x;
-  pixelLight[1] = in.lightColour.y;
-  pixelLight[2] = in.lightColour.z;
+  float pixelLight[4 * kPsLightRegisters];
+  std::fill(std::begin(pixelLight), std::end(pixelLight), kLightColourAlpha);
+  pixelLight[0] = in.light.colour.x;
+  pixelLight[1] = in.light.colour.y;
+  pixelLight[2] = in.light.colour.z;
 
   for (int i = 0; i < placementCount; ++i) {
     MapPlacement& p = placements[i];
@@ -194,14 +186,14 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
       mesh.SetPosition(p.position.x, p.position.y, p.position.z);
       mesh.SetRotationMatrix(p.orientation);
     }
-    device->SetPixelShaderConstant(0, pixelLight, 4);
+    device->SetPixelShaderConstant(kPsLightColour, pixelLight, kPsLightRegisters);
     mesh.SetAnimTime(p.animTime);
 
     D3DXMATRIX wvp, transposed;
     MulMatrix4(&wvp, &mesh.world, &view);
     MulMatrix4(&wvp, &wvp, &projection);
     D3DXMatrixTranspose(&transposed, &wvp);
-    device->SetVertexShaderConstant(16, &transposed, 4);
+    device->SetVertexShaderConstant(kVsWorldViewProj, &transposed, kVsWorldViewProjRows);
 
     if (p.kind <= 0) {
       mesh.vertexShader = in.ambientVertexShader;
@@ -209,26 +201,12 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
       continue;
     }
     if (!in.bumpPath) continue;
-    D3DXMATRIX inverse;
-    D3DXMatrixInverse(&inverse, nullptr, &mesh.world);
     if (p.kind == 1) {
       mesh.vertexShader = in.ambientVertexShader;
       device->SetPixelShader(in.ambientPixelShader);
       mesh.Draw(device, in.frustum);
     }
-    mesh.blendOn = true;
-    const D3DXVECTOR4 viewer = Vec4(TransformPoint(in.viewerPosition, inverse), 1.0f);
-    device->SetVertexShaderConstant(35, &viewer, 1);
-    mesh.vertexShader = in.bumpVertexShader;
-    device->SetPixelShader(in.bumpPixelShader);
-    device->SetPixelShaderConstant(0, pixelLight, 1);
-    const D3DXVECTOR4 light = Vec4(TransformPoint(in.lightPosition, inverse), 1.0f);
-    device->SetVertexShaderConstant(32, &light, 1);
-    const float t = in.lightRange / mesh.scale.x;
-    const float falloff[4] = {1.0f / t, t, t * t, 1.0f / (t * t)};
-    device->SetVertexShaderConstant(33, falloff, 1);
-    mesh.Draw(device, in.frustum);
-    mesh.blendOn = false;
+    DrawBumpPasses(device, mesh, in.frustum, in.bump, in.viewerPosition, &in.light, 1);
     device->SetPixelShader(0);
   }
 }

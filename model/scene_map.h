@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "formats/emp_format.h"
+#include "model/bump_lighting.h"
 #include "model/logic/camera_tracks.h"
 #include "model/emd_mesh.h"
 #include "platform/d3d8.h"
@@ -61,13 +62,10 @@ struct MapDrawInputs {
   const D3DXPLANE* frustum = nullptr;
   DWORD ambientVertexShader = 0;
   DWORD ambientPixelShader = 0;
-  DWORD bumpVertexShader = 0;
-  DWORD bumpPixelShader = 0;
+  BumpShaderPair bump;
   bool bumpPath = false;
   D3DXVECTOR3 viewerPosition{};
-  D3DXVECTOR3 lightColour{};
-  D3DXVECTOR3 lightPosition{};
-  float lightRange = 0.0f;
+  BumpLight light{};
 };
 
 struct SceneMap {

@@ -90,7 +90,7 @@ struct Scene {
   bool RenderShadowMask(IDirect3DDevice8* device, const RoadSpan& visible);
 
   // The bump path: supported by the device, asked for by the user, and its shaders built.
-  bool BumpPath() const { return bumpSupported && useAdvLight && !bumpPathFailed; }
+  bool BumpPath() const { return BumpPathWanted(bumpSupported, useAdvLight) && !bumpPathFailed; }
 
   // ---- settings (set by the host before RestoreDeviceObjects) ----
   bool useAdvLight = false;

@@ -42,10 +42,8 @@ void Modulate(IDirect3DDevice8* d, DWORD stage, DWORD op, DWORD arg2) {
   SetStage(d, stage, D3DTSS_COLORARG2, arg2);
 }
 
-D3DXVECTOR4 Point4(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
-  D3DXVECTOR3 out;
-  D3DXVec3TransformCoord(&out, &p, &m);
-  return D3DXVECTOR4(out.x, out.y, out.z, 1.0f);
+BumpLight BumpLightOf(const PointLight& light) {
+  return BumpLight{light.position, D3DXVECTOR3(light.red, light.green, light.blue), light.range};
 }
 
 }  // namespace
@@ -159,32 +157,17 @@ void Scene::AmbientPass(IDirect3DDevice8* d, EmdMesh& model, const D3DXMATRIX& w
   D3DXMatrixMultiply(&wvp, &world, &view);
   D3DXMatrixMultiply(&wvp, &wvp, &projection);
   D3DXMatrixTranspose(&wvp, &wvp);
-  d->SetVertexShaderConstant(kVsWorldViewProj, &wvp, 4);
+  d->SetVertexShaderConstant(kVsWorldViewProj, &wvp, kVsWorldViewProjRows);
   model.vertexShader = shaders.ambientVertex;
   model.Draw(d, frustum);
 }
 
 // One additive bump pass per light from firstLight to lastLight, in the model's own space.
 void Scene::BumpPasses(IDirect3DDevice8* d, EmdMesh& model, int firstLight, int lastLight) {
-  model.blendOn = true;
-  D3DXMATRIX inverse;
-  D3DXMatrixInverse(&inverse, nullptr, &model.world);
-  const D3DXVECTOR4 eye = Point4(camEye, inverse);
-  d->SetVertexShaderConstant(kVsEyePosition, &eye, 1);
-  model.vertexShader = shaders.bumpVertex;
-  d->SetPixelShader(shaders.bumpPixel);
-  for (int i = firstLight; i <= lastLight; ++i) {
-    const PointLight& light = lights[i];
-    const D3DXVECTOR4 colour(light.red, light.green, light.blue, 0.95f);
-    d->SetPixelShaderConstant(kPsLightColour, &colour, 1);
-    const D3DXVECTOR4 position = Point4(light.position, inverse);
-    d->SetVertexShaderConstant(kVsLightPosition, &position, 1);
-    const float t = light.range / model.scale.x;
-    const D3DXVECTOR4 range(1.0f / t, t, t * t, 1.0f / (t * t));
-    d->SetVertexShaderConstant(kVsLightRange, &range, 1);
-    model.Draw(d, frustum);
-  }
-  model.blendOn = false;
+  BumpLight passLights[kMaxPointLights];
+  int count = 0;
+  for (int i = firstLight; i <= lastLight && count < kMaxPointLights; ++i) passLights[count++] = BumpLightOf(lights[i]);
+  DrawBumpPasses(d, model, frustum, BumpShaderPair{shaders.bumpVertex, shaders.bumpPixel}, camEye, passLights, count);
 }
 
 template <class Draw>
@@ -265,13 +248,10 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
   inputs.frustum = frustum;
   inputs.ambientVertexShader = shaders.ambientVertex;
   inputs.ambientPixelShader = shaders.ambientPixel;
-  inputs.bumpVertexShader = shaders.bumpVertex;
-  inputs.bumpPixelShader = shaders.bumpPixel;
+  inputs.bump = BumpShaderPair{shaders.bumpVertex, shaders.bumpPixel};
   inputs.bumpPath = bumpPath;
   inputs.viewerPosition = camEye;
-  inputs.lightColour = D3DXVECTOR3(lights[0].red, lights[0].green, lights[0].blue);
-  inputs.lightPosition = lights[0].position;
-  inputs.lightRange = lights[0].range;
+  inputs.light = BumpLightOf(lights[0]);
   if (passes.Begin(RenderPass::Scenery)) {
     map.DrawMap(d, inputs);
     passes.End(RenderPass::Scenery);
@@ -292,10 +272,10 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
       passes.End(RenderPass::Army);
     }
   } else {
-    const D3DXVECTOR4 lightColour(lights[0].red, lights[0].green, lights[0].blue, 0.95f);
-    const D3DXVECTOR4 grey(0.95f, 0.95f, 0.95f, 0.95f);
-    d->SetPixelShaderConstant(0, &lightColour, 1);
-    for (DWORD c = 1; c <= 3; ++c) d->SetPixelShaderConstant(c, &grey, 1);
+    const D3DXVECTOR4 lightColour(lights[0].red, lights[0].green, lights[0].blue, kLightColourAlpha);
+    const D3DXVECTOR4 grey(kLightColourAlpha, kLightColourAlpha, kLightColourAlpha, kLightColourAlpha);
+    d->SetPixelShaderConstant(kPsLightColour, &lightColour, 1);
+    for (DWORD c = kPsLightColour + 1; c < kPsLightRegisters; ++c) d->SetPixelShaderConstant(c, &grey, 1);
     // Each leaf: the plain model's ambient pass (with its twin's world matrix, no pixel shader),
     // then the bump-mapped twin lit by the scenery light. Leaf by leaf, so that the twin's passes
     // find their own transform in c16-c19.

@@ -1,24 +1,12 @@
-// The four shaders of the bump path, assembled from the media archive's sources at set-up,
-// and the register layout the drawing code fills.
+// The four shaders of the bump path, assembled from the media archive's sources at set-up. The
+// register layout they read is the lighting module's (model/bump_lighting.h).
 #pragma once
+#include "model/bump_lighting.h"
 #include "platform/d3dx8.h"
 
 namespace skv {
 
 class AssetSource;
-
-// The shaders need vertex shaders 1.1 and pixel shaders 1.4.
-inline bool BumpSupported(const D3DCAPS8& caps) {
-  return caps.VertexShaderVersion >= D3DVS_VERSION(1, 1) && caps.PixelShaderVersion >= D3DPS_VERSION(1, 4);
-}
-
-// Vertex constant registers.
-inline constexpr DWORD kVsWorldViewProj = 16;  // c16-c19: transpose(world * view * projection)
-inline constexpr DWORD kVsLightPosition = 32;  // object space, w = 1
-inline constexpr DWORD kVsLightRange = 33;     // (1/t, t, t^2, 1/t^2), t = range / model scale
-inline constexpr DWORD kVsEyePosition = 35;    // object space, w = 1
-// Pixel constant registers.
-inline constexpr DWORD kPsLightColour = 0;  // (r, g, b, 0.95)
 
 // Stream 0, the 56-byte mesh vertex: v0 position, v3 normal, v5 diffuse, v7 and v8 texture sets,
 // v9 tangent.

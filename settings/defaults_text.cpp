@@ -77,7 +77,6 @@ std::int32_t DefaultFlagOrInt(const DefaultsTable& table, const char* key) {
 DefaultSettings BuildDefaultSettings(const DefaultsTable& table) {
   DefaultSettings d;
   d.webSiteUrl = LookupDefault(table, "main_web_site_url");
-  d.useAdvLight = DefaultFlagOrInt(table, "UseAdvLight") != 0;
   for (SettingId id : kDefaultsBuildOrder) {
     SetSetting(d.settings, id, DefaultFlagOrInt(table, kSettingFields[id].defaultsKey));
   }

@@ -38,7 +38,6 @@ std::int32_t DefaultFlagOrInt(const DefaultsTable& table, const char* key);
 
 struct DefaultSettings {
   SaverSettings settings;
-  bool useAdvLight = false;
   std::string webSiteUrl;
 };
 

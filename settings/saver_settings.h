@@ -22,6 +22,7 @@ struct SaverSettings {
   std::int32_t useDesktopSettings = 0;
   std::uint8_t clock24h = 0;
   std::uint8_t gamma = 0;
+  std::uint8_t useAdvLight = 0;  // the bump path when the device allows it
 
   bool operator==(const SaverSettings&) const = default;
 };
@@ -39,6 +40,11 @@ struct SettingField {
   SettingKind kind;
   std::size_t offset;  // into SaverSettings
   std::size_t size;    // 4 or 1 bytes
+  // The command-line option that sets it, without dashes (null: none): a flag as "--name" and
+  // "--no-name", a number as "--name N" from optionLow to optionHigh.
+  const char* option;
+  std::int32_t optionLow;
+  std::int32_t optionHigh;
 };
 
 enum SettingId : std::size_t {
@@ -55,6 +61,7 @@ enum SettingId : std::size_t {
   kUseDesktopSettings,
   kClock24h,
   kGamma,
+  kUseAdvLight,
   kSettingCount
 };
 

@@ -45,6 +45,18 @@ const char* RecordingValueForm(const std::string& name) {
   return "24, 12, off or a start time HH:MM:SS";  // --clock
 }
 
+// The settings table's row whose option is `name`, as a flag ("fps", "no-fps") or a number
+// ("volume"); kSettingCount when none.
+SettingId SettingOption(const std::string& name, bool& negated) {
+  for (std::size_t id = 0; id < kSettingCount; ++id) {
+    const SettingField& field = kSettingFields[id];
+    if (!field.option) continue;
+    negated = field.kind == SettingKind::Flag && name == std::string("no-") + field.option;
+    if (name == field.option || negated) return static_cast<SettingId>(id);
+  }
+  return kSettingCount;
+}
+
 }  // namespace
 
 NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
@@ -65,16 +77,23 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
       ++i;
       return true;
     };
-    auto rangedNumber = [&](std::optional<int>& target, int low, int high) {
+    auto setting = [&](SettingId id, bool negated) {
+      const SettingField& field = kSettingFields[id];
+      if (field.kind == SettingKind::Flag) {
+        o.settings[id] = negated ? 0 : 1;
+        return;
+      }
       if (!takeValue()) return;
-      int n = 0;
-      if (ReadWhole(value, n) && n >= low && n <= high) {
-        target = n;
+      std::int32_t n = 0;
+      if (ReadWhole(value, n) && n >= field.optionLow && n <= field.optionHigh) {
+        o.settings[id] = n;
       } else {
-        problem("option " + arg + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                ", not \"" + value + "\"; the default is kept");
+        problem("option " + arg + " takes a number from " + std::to_string(field.optionLow) + " to " +
+                std::to_string(field.optionHigh) + ", not \"" + value + "\"; the default is kept");
       }
     };
+    bool negated = false;
+    const SettingId settingId = name.empty() ? kSettingCount : SettingOption(name, negated);
     auto recording = [&]() {
       if (!takeValue()) return;
       if (ApplyRecordingOption(name, value, o.recording) == RecordingOptionResult::BadValue)
@@ -108,22 +127,8 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (name == "version") {
       o.version = true;
-    } else if (name == "fps") {
-      o.showFps = true;
-    } else if (name == "no-fps") {
-      o.showFps = false;
-    } else if (name == "advanced-lighting") {
-      o.useAdvLight = true;
-    } else if (name == "no-advanced-lighting") {
-      o.useAdvLight = false;
-    } else if (name == "music") {
-      o.music = true;
-    } else if (name == "no-music") {
-      o.music = false;
-    } else if (name == "volume") {
-      rangedNumber(o.volume, 0, 100);
-    } else if (name == "gamma") {
-      rangedNumber(o.gamma, 10, 200);
+    } else if (settingId != kSettingCount) {
+      setting(settingId, negated);
     } else if (name == "clock" && hasValue && value.find(':') != std::string::npos) {
       recording();  // a start time: the recording's clock
     } else if (name == "clock") {
@@ -152,22 +157,20 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-void ApplyOptions(const NativeOptions& options, SaverSettings& settings, bool& useAdvLight) {
+void ApplyOptions(const NativeOptions& options, SaverSettings& settings) {
   if (options.clock) {
     settings.showTime = *options.clock != ClockChoice::Off;
     if (*options.clock != ClockChoice::Off) settings.clock24h = *options.clock == ClockChoice::TwentyFourHour;
   }
-  if (options.showFps) settings.showFps = *options.showFps;
-  if (options.useAdvLight) useAdvLight = *options.useAdvLight;
-  if (options.music) settings.music = *options.music;
-  if (options.volume) {
-    if (*options.volume == 0) {
-      settings.music = 0;
-    } else {
-      settings.musicVolume = *options.volume;
+  for (std::size_t id = 0; id < kSettingCount; ++id) {
+    const std::optional<std::int32_t>& choice = options.settings[id];
+    if (!choice) continue;
+    if (id == kMusicVolume && *choice == 0) {
+      settings.music = 0;  // the volume stays what the music would come back at
+      continue;
     }
+    SetSetting(settings, static_cast<SettingId>(id), *choice);
   }
-  if (options.gamma) settings.gamma = static_cast<std::uint8_t>(*options.gamma);
 }
 
 const char* NativeUsage() {

@@ -5,9 +5,11 @@
 //   --root / -root           the window named by $XSCREENSAVER_WINDOW, else the root window
 //   --window-id ID           that X window (decimal or 0x hex), following its size
 //   --size WxH               the window or off-screen size (default 1024x768)
-// Settings, each replacing the default from the defaults text:
-//   --clock 24|12|off  --fps / --no-fps  --advanced-lighting / --no-advanced-lighting
-//   --music / --no-music  --volume 0-100  --gamma 10-200 (percent)
+// Settings, each replacing the default from the defaults text: the options of the settings table
+// (settings/saver_settings.h, kSettingFields), today
+//   --fps / --no-fps  --advanced-lighting / --no-advanced-lighting  --music / --no-music
+//   --volume 0-100  --gamma 10-200 (percent)
+// and --clock 24|12|off, which sets the clock's two fields together.
 // Recordings, as in the Windows build: --frames N --step MS --seed N --clock HH:MM:SS
 //   --capture DIR --capture-every K --timing
 // Diagnostics: --log FILE writes the run's checkpoints (device, loading, sound, shutdown) there;
@@ -18,6 +20,8 @@
 // Every option may start with one dash or two (XScreenSaver passes one). A bad value or an unknown
 // option leaves a message in `problems` and changes nothing.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,11 +46,8 @@ struct NativeOptions {
   bool passCounts = false;
 
   std::optional<ClockChoice> clock;
-  std::optional<bool> showFps;
-  std::optional<bool> useAdvLight;
-  std::optional<bool> music;
-  std::optional<int> volume;  // 0...100
-  std::optional<int> gamma;   // 10...200
+  // The value each setting's option chose (a flag 0 or 1, a number within the field's range).
+  std::array<std::optional<std::int32_t>, kSettingCount> settings;
 
   RecordingOptions recording;
   std::vector<std::string> problems;  // one line each, for standard error
@@ -56,7 +57,7 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args);
 
 // The settings the program runs with: the defaults, with the options' choices over them. Volume 0
 // turns the music off (the music chain plays at 1...100).
-void ApplyOptions(const NativeOptions& options, SaverSettings& settings, bool& useAdvLight);
+void ApplyOptions(const NativeOptions& options, SaverSettings& settings);
 
 // The usage text printed for --help.
 const char* NativeUsage();

@@ -1,8 +1,6 @@
 // The Direct3D object, the device with its fixed fallback, the user's gamma, and the error boxes
 // of the device layer.
 #include "host/device_setup.h"
-#include "host/gamma_ramp.h"
-#include "host/windows/graphics_hooks.h"
 #include "host/windows/saver_framework.h"
 
 namespace skv {
@@ -36,30 +34,9 @@ int SaverFramework::CreateD3DDevice(HWND focusWindow) {
   const int result = CreateFullScreenDevice(d3d, adapters.CurrentDevice(), request, log, presentParams, &device);
   if (result != kDeviceReady) return result;
 
-  HostAttachTextureTable(d3d, device, presentParams.BackBufferFormat, LendReporter(focusWindow));
-  HostAttachBufferPool(device, focusWindow);
-  ApplyGammaRamp();
-
-  timing.MarkDeviceCreated();
-  log.Write("Create D3D_Device Complete");
-  const Reporter phases = LendReporter(focusWindow);
-  {
-    PhaseScope phase(phases, "restore_states");
-    RestoreDeviceObjects(device);
-  }
-  log.Write("Init D3D_Device Complete");
-  PhaseScope phase(phases, "loading_screen");
-  ShowLoadingScreen(device);
+  // The texture table and buffer pool, the gamma ramp, RestoreDeviceObjects and the loading screen.
+  session.AttachDevice(d3d, device, presentParams.BackBufferFormat, focusWindow);
   return 0;
-}
-
-void SaverFramework::ApplyGammaRamp() {
-  D3DGAMMARAMP ramp = {};
-  device->GetGammaRamp(&ramp);
-  BuildGammaRamp(settings.gamma, ramp.red);
-  BuildGammaRamp(settings.gamma, ramp.green);
-  BuildGammaRamp(settings.gamma, ramp.blue);
-  device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
 }
 
 }  // namespace skv

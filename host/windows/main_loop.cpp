@@ -4,7 +4,6 @@
 
 #include "host/device_setup.h"
 #include "host/gamma_ramp.h"
-#include "host/windows/graphics_hooks.h"
 #include "host/windows/saver_framework.h"
 
 namespace skv {
@@ -51,8 +50,7 @@ void SaverFramework::RunSaver() {
 
   // quitRequested is not cleared here: a window closed during loading still ends the run.
   SetTimer(mainWindow, kFrameRateTimer, kFrameRateMs, nullptr);
-  frameClock.Restart(ReadTick());
-  inFrameLoop_ = true;
+  session.StartFrames(ReadTick());
 
   MSG msg = {};
   while (msg.message != WM_QUIT && !quitRequested && !shutdownDone_) {
@@ -64,8 +62,8 @@ void SaverFramework::RunSaver() {
     }
     Sleep(2);
   }
-  inFrameLoop_ = false;
-  if (recording.reportTiming) timing.Report(stdout);
+  session.EndFrames();
+  if (recording.reportTiming) session.timing.Report(stdout);
   // Closing the window, its destruction and WM_QUIT end the loop too: the audio library's
   // temporary copy and the gamma ramp are restored on every way out.
   Shutdown();
@@ -79,17 +77,8 @@ bool SaverFramework::LoadSaver() {
   const int result = CreateD3DDevice(mainWindow);
   const bool ready = result == kDeviceReady;
   if (!ready && goOn()) MessageBoxA(mainWindow, DeviceCreationFailureText(result), "Error!", MB_OK | MB_ICONERROR);
-  const Reporter phases = LendReporter(mainWindow);
-  if (ready && goOn()) {
-    PhaseScope phase(phases, "digits");
-    HostLoadDigitTextures(*this, device);
-  }
-  if (ready && goOn()) {
-    PhaseScope phase(phases, "scene");
-    InitScene(device);
-  }
-  if (ready && goOn()) InitSceneLate(device);
-  if (ready && goOn()) {
+  if (ready && goOn() && session.Load() && goOn()) {
+    const Reporter phases = LendReporter(mainWindow);
     PhaseScope phase(phases, "sound");
     InitSound();
   }
@@ -101,48 +90,35 @@ bool SaverFramework::LoadSaver() {
 
 void SaverFramework::FrameStep() {
   if (!device) return;
-  float elapsed = frameClock.Advance(ReadTick());
-  if (recording.hasStep) {
-    elapsed = recording.stepMs;
-    framesPerSecond = static_cast<std::int32_t>(RecordedFrameRate(recording.stepMs));
-  }
+  const float elapsed = session.Elapsed(ReadTick());
 
   const HRESULT level = device->TestCooperativeLevel();
   if (level == D3DERR_DEVICELOST) {
-    timing.CountLostPass();
+    session.timing.CountLostPass();
     return;
   }
   if (level == D3DERR_DEVICENOTRESET) {
-    timing.CountReset();
+    session.timing.CountReset();
     log.Write("Device was lost.");
     log.Write("Try to restore.");
     // Reset refuses while default-pool targets are alive; they stay released until it succeeds.
-    HostReleaseDeviceTargets();
+    session.BeforeDeviceReset();
     if (FAILED(device->Reset(&presentParams))) {
       log.Write("Reset failed; trying again next frame.");
       return;
     }
-    HostRestoreDeviceTargets();
-    RestoreDeviceObjects(device);
+    session.AfterDeviceReset();
     flipParity = 1;
     log.Write("Restore state to complete.");
     log.Write("");
-    frameClock.Restart(ReadTick());
+    session.RestartClock(ReadTick());
     return;
   }
   if (FAILED(level)) return;
 
-  timing.BeginFrame();
-  FrameMove(device, elapsed);
-  timing.MarkFrameMoved();
-  sceneTimeMs += elapsed;
-  Render(device);
-  timing.EndFrame();
-  flipParity = 1 - flipParity;
-  ++frameCounter;
-  ++framesRendered;
+  session.Frame(elapsed);  // its present turns flipParity over
   // A recording ends the way a key press does, without asking for a password.
-  if (recording.frameLimit != 0 && framesRendered >= recording.frameLimit) Shutdown();
+  if (session.RecordingDone()) Shutdown();
 }
 
 int SaverFramework::TryExit() {
@@ -155,7 +131,7 @@ int SaverFramework::TryExit() {
       SetCursor(nullptr);
       mouseMoveBudget = 0;
       flipParity = 1;
-      frameClock.Restart(ReadTick());
+      session.RestartClock(ReadTick());
       return 0;
     }
   }
@@ -170,7 +146,7 @@ void SaverFramework::Shutdown() {
   quitRequested = true;
   if (loading_) {
     shutdownAfterLoading_ = true;
-    HostDetachDevice();
+    session.DetachDevice();
     return;
   }
   shutdownDone_ = true;
@@ -184,10 +160,8 @@ void SaverFramework::Shutdown() {
     BuildIdentityRamp(ramp.blue);
     device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
   }
-  HostReleaseAllTextures();
+  session.Release();
   ReleaseDeviceObjects();
-  HostReleaseAllBuffers();
-  HostDetachDevice();
   if (device) {
     device->Release();
     device = nullptr;

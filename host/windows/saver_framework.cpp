@@ -4,12 +4,8 @@
 #include <mmsystem.h>
 
 #include <cmath>
-#include <cstdio>
-#include <ctime>
 
 #include "host/windows/dialog_host.h"
-#include "host/frame_capture.h"
-#include "host/windows/graphics_hooks.h"
 #include "host/user_message.h"
 #include "resources/resource_ids.h"
 #include "settings/registry_store.h"
@@ -68,7 +64,7 @@ Reporter SaverFramework::LendReporter(HWND owner) {
                   [owner](const char* text, const char* caption, MessageIcon icon) {
                     ShowWindowMessage(owner, text, caption, icon);
                   },
-                  timing.PhaseMarks()};
+                  session.timing.PhaseMarks()};
 }
 
 SaverFramework::SaverFramework() : defaults(LoadShippedDefaults()), settings(defaults.settings) { gApp = this; }
@@ -125,7 +121,10 @@ HRESULT SaverFramework::RestoreDeviceObjects(IDirect3DDevice8* d) {
   return S_OK;
 }
 
-void SaverFramework::ShowLoadingScreen(IDirect3DDevice8* d) { HostShowLoadingScreen(*this, d); }
+void SaverFramework::ShowLoadingScreen(IDirect3DDevice8* d) {
+  (void)d;
+  session.ShowLoadingPicture();
+}
 
 HRESULT SaverFramework::InitScene(IDirect3DDevice8* d) {
   (void)d;
@@ -148,10 +147,24 @@ void SaverFramework::FrameMove(IDirect3DDevice8* d, float elapsedMs) {
 void SaverFramework::Render(IDirect3DDevice8* d) {
   d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1.0f, 0);
   d->BeginScene();
-  HostDrawOverlay(*this, d);
+  session.DrawOverlay();
   d->EndScene();
-  PresentFrame(d);
+  session.Present();
 }
+
+// ---- The session's way into the virtual operations. ----
+
+Reporter SaverFramework::Body::LendReporter() { return app_.LendReporter(app_.mainWindow); }
+bool SaverFramework::Body::StopRequested() { return app_.shutdownAfterLoading_; }
+void SaverFramework::Body::Presented() { app_.flipParity = 1 - app_.flipParity; }
+void SaverFramework::Body::RestoreDeviceObjects(SaverSession&) { app_.RestoreDeviceObjects(app_.device); }
+void SaverFramework::Body::ShowLoadingScreen(SaverSession&) { app_.ShowLoadingScreen(app_.device); }
+void SaverFramework::Body::InitScene(SaverSession&) {
+  app_.InitScene(app_.device);
+  if (!StopRequested()) app_.InitSceneLate(app_.device);
+}
+void SaverFramework::Body::FrameMove(SaverSession&, float elapsedMs) { app_.FrameMove(app_.device, elapsedMs); }
+void SaverFramework::Body::Render(SaverSession&) { app_.Render(app_.device); }
 
 // ---- Start-up and dispatch. ----
 
@@ -251,38 +264,5 @@ void SaverFramework::ChangePassword() {
 // ---- Helpers. ----
 
 std::uint64_t SaverFramework::ReadTick() { return ticks.Extend(timeGetTime()); }
-
-void SaverFramework::PresentFrame(IDirect3DDevice8* d) {
-  ++presentCount;
-  if (!recording.captureDir.empty()) {
-    char name[64];
-    bool due = false;
-    if (framesRendered == 0 && !inFrameLoop_) {
-      std::snprintf(name, sizeof name, "loading_%u.png", static_cast<unsigned>(presentCount));
-      due = true;
-    } else {
-      const std::uint64_t frame = framesRendered + 1;
-      std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame));
-      due = recording.CaptureDue(frame);
-    }
-    if (due) CaptureBackBuffer(d, recording.captureDir, name);
-  }
-  timing.MarkPresentCall();
-  d->Present(nullptr, nullptr, nullptr, nullptr);
-  timing.MarkPresent(inFrameLoop_);
-}
-
-std::string SaverFramework::OverlayClockText() const {
-  if (recording.hasClock) return ClockTextAt(recording.clockStartSeconds, sceneTimeMs);
-  SYSTEMTIME now = {};
-  GetLocalTime(&now);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", now.wHour, now.wMinute, now.wSecond);
-  return text;
-}
-
-std::uint32_t SaverFramework::SceneSeed() const {
-  return recording.hasSeed ? recording.seed : static_cast<std::uint32_t>(std::time(nullptr));
-}
 
 }  // namespace skv

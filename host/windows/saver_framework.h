@@ -8,15 +8,13 @@
 
 #include "host/command_line.h"
 #include "host/device_selection.h"
-#include "host/frame_clock.h"
 #include "host/mouse_budget.h"
 #include "host/recording_options.h"
 #include "host/run_log.h"
 #include "host/user_message.h"
-#include "host/run_timing.h"
+#include "host/saver_session.h"
 #include "platform/d3d8.h"
 #include "platform/win32.h"
-#include "gfx/overlay.h"
 #include "settings/defaults_text.h"
 #include "settings/lang_table.h"
 #include "settings/saver_settings.h"
@@ -83,8 +81,7 @@ class SaverFramework {
   virtual void FrameMove(IDirect3DDevice8* device, float elapsedMs);
   // Ends with PresentFrame.
   virtual void Render(IDirect3DDevice8* device);
-  // In Shutdown, after the textures are released and before the buffer pool and the device are:
-  // everything else the saver made on the device goes here.
+  // In Shutdown, after the session has released what it made and before the device goes.
   virtual HRESULT ReleaseDeviceObjects() { return 0; }
 
   // ---- Process steps. ----
@@ -100,15 +97,6 @@ class SaverFramework {
   // Selects the video mode the live settings name and copies the selection back into them (run
   // start-up, and the dialog's start and "Restore Defaults").
   void SelectVideoModeFromSettings();
-
-  // ---- Helpers for the saver's Render and overlay. ----
-  // Presents the whole back buffer; when the recording asks for this frame, writes it to PNG
-  // first (the back buffer is the only reliable source: front-buffer reads are black under Wine).
-  void PresentFrame(IDirect3DDevice8* device);
-  // "HH:MM:SS" for the overlay clock: local time, or the recorded clock advanced by scene time.
-  std::string OverlayClockText() const;
-  // The scene's random seed: the recording's --seed, else the current time.
-  std::uint32_t SceneSeed() const;
 
   // ---- Framework state. ----
   RunMode mode = RunMode::Configure;
@@ -139,21 +127,35 @@ class SaverFramework {
 
   std::int32_t mouseMoveBudget = kMouseMoveBudget;
   std::int32_t flipParity = 1;
-  TickExtender ticks;     // the 32-bit system tick as a 64-bit count
-  FrameClock frameClock;  // holds the last frame's tick
-  std::int32_t frameCounter = 0;
-  std::int32_t framesPerSecond = 0;
+  TickExtender ticks;  // the 32-bit system tick as a 64-bit count
   HBITMAP previewBitmap = nullptr;
-
-  // Overlay: colour, layout (fractions of the viewport), digit textures and its rectangle.
-  ScreenOverlay overlay;
 
   // Reproducible runs and recordings.
   RecordingOptions recording;
-  std::uint64_t framesRendered = 0;  // frames through FrameMove and Render since the loop started
-  double sceneTimeMs = 0.0;          // sum of the elapsed times handed to FrameMove
-  std::uint64_t presentCount = 0;    // every PresentFrame, loading screen included
-  RunTiming timing;
+
+ private:
+  // What the framework lends its session: the run log and boxes over the main window, an exit
+  // asked for during loading, the parity of the buffer in front, and the virtual operations below.
+  class Body final : public SessionBody {
+   public:
+    explicit Body(SaverFramework& app) : app_(app) {}
+    Reporter LendReporter() override;
+    bool StopRequested() override;
+    void Presented() override;
+    void RestoreDeviceObjects(SaverSession& session) override;
+    void ShowLoadingScreen(SaverSession& session) override;
+    void InitScene(SaverSession& session) override;
+    void FrameMove(SaverSession& session, float elapsedMs) override;
+    void Render(SaverSession& session) override;
+
+   private:
+    SaverFramework& app_;
+  };
+  Body body_{*this};
+
+ public:
+  // The run: overlay, load sequence, frames with their counters and timings, release order.
+  SaverSession session{body_, settings, recording};
 
  protected:
   HRESULT InitDirect3D();
@@ -161,7 +163,6 @@ class SaverFramework {
   HRESULT ShowErrorMessage(HRESULT code);
   // 0 device ready, 1 desktop mode unreadable, 2 no device could be created.
   int CreateD3DDevice(HWND focusWindow);
-  void ApplyGammaRamp();
 
   void EnumerateMonitors();
   HRESULT CreateSaverWindows();
@@ -182,7 +183,6 @@ class SaverFramework {
   bool shutdownDone_ = false;
   bool loading_ = false;               // device creation and scene loading are under way
   bool shutdownAfterLoading_ = false;  // an exit came during loading
-  bool inFrameLoop_ = false;           // the main loop is running (presents before it are the loading screen)
 };
 
 // The application object, set by the SaverFramework constructor.

@@ -149,9 +149,7 @@ LRESULT SaverFramework::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
         previewWaiting = false;
         KillTimer(window, kPreviewWaitTimer);
       } else if (wParam == kFrameRateTimer) {
-        // A recording with a fixed step shows its own rate (set in FrameStep), not the wall clock's.
-        if (!recording.hasStep) framesPerSecond = frameCounter;
-        frameCounter = 0;
+        session.SampleFrameRate();
       }
       break;
     case WM_MOUSEMOVE:

@@ -1,11 +1,6 @@
 #include "host/windows/scene_saver.h"
 
-#include "gfx/texture_table.h"
-#include "gfx/vertex_buffer_pool.h"
-#include "host/scene_overlay_layout.h"
-#include "host/windows/graphics_hooks.h"
 #include "resources/dialog_ids.h"
-#include "settings/registry_store.h"
 #include "sound/music_chain.h"
 #include "sound/win32_library_host.h"
 #include "sound/win32_sound_resources.h"
@@ -13,7 +8,6 @@
 namespace skv {
 
 namespace {
-constexpr char kUseAdvLightValue[] = "UseAdvLight";
 
 // The music chain over the program's one sound system.
 skv::MusicChain& Music() {
@@ -22,26 +16,13 @@ skv::MusicChain& Music() {
 }
 }  // namespace
 
-SceneSaver::SceneSaver() : useAdvLight(defaults.useAdvLight) {}
+SceneSaver::SceneSaver() = default;
 
 void SceneSaver::InitDefaults() {
-  ApplySceneOverlayLayout(overlay);
+  // The overlay's layout is the session's own.
   sfxAvailable = false;
   logSwitch = false;
-  useAdvLight = defaults.useAdvLight;
 }
-
-void SceneSaver::ReadAppSettings() {
-  RegistryStore store;
-  ReadFlagSetting(store, kUseAdvLightValue, useAdvLight);
-}
-
-void SceneSaver::WriteAppSettings() {
-  RegistryStore store;
-  WriteFlagSetting(store, kUseAdvLightValue, useAdvLight);
-}
-
-void SceneSaver::ResetAppSettings() { useAdvLight = defaults.useAdvLight; }
 
 // The "Enable Advanced Lighting" box: enabled only when adapter 0 has vs.1.1 and ps.1.4, checked
 // when the setting is on and the hardware can do it. The setting itself keeps its stored value.
@@ -49,7 +30,7 @@ void SceneSaver::InitAppDialogControls(HWND dialog) {
   D3DCAPS8 caps = {};
   if (adapters.d3d) adapters.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
   bumpSupported = BumpSupported(caps);
-  bumpPath = bumpSupported && useAdvLight;
+  bumpPath = BumpPathWanted(bumpSupported, settings.useAdvLight != 0);
   CheckDlgButton(dialog, IDC_ADV_LIGHT, bumpPath ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(dialog, IDC_ADV_LIGHT), bumpSupported);
 }
@@ -57,8 +38,8 @@ void SceneSaver::InitAppDialogControls(HWND dialog) {
 INT_PTR SceneSaver::AppDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   (void)lParam;
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_ADV_LIGHT) {
-    useAdvLight = !useAdvLight;
-    CheckDlgButton(dialog, IDC_ADV_LIGHT, useAdvLight ? BST_CHECKED : BST_UNCHECKED);
+    settings.useAdvLight = !settings.useAdvLight;
+    CheckDlgButton(dialog, IDC_ADV_LIGHT, settings.useAdvLight ? BST_CHECKED : BST_UNCHECKED);
   }
   return 0;
 }
@@ -84,34 +65,19 @@ HRESULT SceneSaver::ConfirmDevice() {
   return S_OK;
 }
 
-// ---- Scene hooks: the world behind the framework (scene/). ----
+// ---- Scene hooks: one-line forwards to the session, which owns the scene (scene/). ----
 
 HRESULT SceneSaver::RestoreDeviceObjects(IDirect3DDevice8* d) {
-  scene_.useAdvLight = useAdvLight;
-  // A list with an unknown name leaves every pass in: measuring never changes an ordinary run.
-  if (!recording.skipPasses.empty()) ParseRenderPassList(recording.skipPasses.c_str(), scene_.passes.skipped);
-  scene_.RestoreDeviceObjects(d);
+  (void)d;
+  session.RestoreSceneStates();
   return S_OK;
 }
 
 void SceneSaver::ShowLoadingScreen(IDirect3DDevice8* d) { SaverFramework::ShowLoadingScreen(d); }
 
 HRESULT SceneSaver::InitScene(IDirect3DDevice8* d) {
-  assets_ = std::make_unique<ArchiveAssetSource>(LendReporter(mainWindow));
-  // The archive's entries are decoded on a thread of their own while this thread sets up.
-  assets_->StartPrefetch();
-  textures_ = std::make_unique<TableTextureSource>(*assets_, gTextureTable);
-  SceneServices services;
-  services.assets = assets_.get();
-  services.textures = textures_.get();
-  services.pool = &gVertexBufferPool;
-  services.reporter = LendReporter(mainWindow);
-  scene_.InitScene(d, services, SceneSeed());
-  {
-    PhaseScope phase(services.reporter, "textures_left");
-    gTextureTable.FinishDeferred();
-  }
-  assets_->ForgetExtracted();
+  (void)d;
+  session.LoadScene();
   return S_OK;
 }
 
@@ -120,24 +86,15 @@ HRESULT SceneSaver::InitSceneLate(IDirect3DDevice8* d) {
   return 0;
 }
 
-void SceneSaver::FrameMove(IDirect3DDevice8* d, float elapsedMs) { scene_.FrameMove(d, elapsedMs); }
-
-// One scene per frame, begun and ended here: the world and the cross-fade (cleared to 0xff003700
-// by the scene), then the overlay; presents.
-void SceneSaver::Render(IDirect3DDevice8* d) {
-  d->BeginScene();
-  scene_.Render(d);
-  if (scene_.passes.Begin(RenderPass::Overlay)) {
-    HostDrawOverlay(*this, d);
-    scene_.passes.End(RenderPass::Overlay);
-  }
-  d->EndScene();
-  PresentFrame(d);
+void SceneSaver::FrameMove(IDirect3DDevice8* d, float elapsedMs) {
+  (void)d;
+  session.MoveScene(elapsedMs);
 }
 
-HRESULT SceneSaver::ReleaseDeviceObjects() {
-  scene_.ReleaseDeviceObjects(device);
-  return S_OK;
+// The world and the cross-fade (cleared to 0xff003700 by the scene), then the overlay; presents.
+void SceneSaver::Render(IDirect3DDevice8* d) {
+  (void)d;
+  session.RenderScene();
 }
 
 }  // namespace skv

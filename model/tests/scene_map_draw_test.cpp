@@ -30,12 +30,9 @@ class MapDrawTest : public ::testing::Test {
     inputs.frustum = planes;
     inputs.ambientVertexShader = kAmbientVs;
     inputs.ambientPixelShader = ambientPs;
-    inputs.bumpVertexShader = kBumpVs;
-    inputs.bumpPixelShader = bumpPs;
+    inputs.bump = BumpShaderPair{kBumpVs, bumpPs};
     inputs.bumpPath = true;
-    inputs.lightColour = D3DXVECTOR3(0.9f, 0.8f, 1.0f);
-    inputs.lightPosition = D3DXVECTOR3(0, 100, 0);
-    inputs.lightRange = 300.0f;
+    inputs.light = BumpLight{D3DXVECTOR3(0, 100, 0), D3DXVECTOR3(0.9f, 0.8f, 1.0f), 300.0f};
     source.entries["Meshes\\Box.EMD"] = EmdBytes(BoxModel({-1, 0, -1}, {1, 10, 1}));
   }
 

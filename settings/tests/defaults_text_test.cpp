@@ -89,7 +89,7 @@ TEST_F(DefaultsTextTest, BuildsTheDefaultRecord) {
   const DefaultSettings d = BuildDefaultSettings(t);
   EXPECT_TRUE(gMessages.empty());
   EXPECT_EQ(d.webSiteUrl, "https://x");
-  EXPECT_TRUE(d.useAdvLight);
+  EXPECT_EQ(d.settings.useAdvLight, 1);
   const SaverSettings& s = d.settings;
   EXPECT_EQ(s.showFps, 0);
   EXPECT_EQ(s.showTime, 1);

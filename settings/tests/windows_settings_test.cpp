@@ -32,7 +32,7 @@ TEST(WindowsSettingsTest, ShippedDefaultsTextBuildsTheDefaultRecord) {
   EXPECT_EQ(s.useDesktopSettings, 1);
   EXPECT_EQ(s.clock24h, 1);
   EXPECT_EQ(s.gamma, 100);
-  EXPECT_TRUE(d.useAdvLight);
+  EXPECT_EQ(d.settings.useAdvLight, 1);
   EXPECT_FALSE(d.webSiteUrl.empty());
 }
 

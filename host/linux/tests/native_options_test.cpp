@@ -22,14 +22,13 @@ std::vector<std::string> Words(const std::string& line) {
 // The settings a command line gives, over the shipped defaults.
 struct Applied {
   SaverSettings settings;
-  bool useAdvLight;
 };
 
 Applied Apply(const NativeOptions& o) {
   RegisterEmbeddedContent();
   const DefaultSettings defaults = LoadProgramDefaults();
-  Applied a{defaults.settings, defaults.useAdvLight};
-  ApplyOptions(o, a.settings, a.useAdvLight);
+  Applied a{defaults.settings};
+  ApplyOptions(o, a.settings);
   return a;
 }
 
@@ -70,7 +69,7 @@ TEST(NativeOptionsTest, SettingsFlagsOverTheDefaults) {
   EXPECT_EQ(d.settings.music, 1);
   EXPECT_EQ(d.settings.musicVolume, 75);
   EXPECT_EQ(d.settings.gamma, 100);
-  EXPECT_TRUE(d.useAdvLight);
+  EXPECT_EQ(d.settings.useAdvLight, 1);
 
   struct Case {
     const char* line;
@@ -85,7 +84,7 @@ TEST(NativeOptionsTest, SettingsFlagsOverTheDefaults) {
       {"--clock", [&](const Applied& a) { return a.settings == d.settings; }, true},
       {"-fps", [](const Applied& a) { return a.settings.showFps == 1; }, false},
       {"--fps --no-fps", [](const Applied& a) { return a.settings.showFps == 0; }, false},
-      {"--no-advanced-lighting", [](const Applied& a) { return !a.useAdvLight; }, false},
+      {"--no-advanced-lighting", [](const Applied& a) { return a.settings.useAdvLight == 0; }, false},
       {"--no-music", [](const Applied& a) { return a.settings.music == 0; }, false},
       {"--volume 30", [](const Applied& a) { return a.settings.musicVolume == 30 && a.settings.music == 1; }, false},
       {"--volume 0", [](const Applied& a) { return a.settings.music == 0; }, false},

@@ -69,17 +69,16 @@ std::vector<std::string> Words(const std::string& line) {
 
 struct Applied {
   SaverSettings settings;
-  bool useAdvLight;
   bool operator==(const Applied&) const = default;
 };
 
 Applied Apply(const std::string& line, std::vector<std::string>* problems = nullptr) {
   RegisterEmbeddedContent();
   const DefaultSettings defaults = LoadProgramDefaults();
-  Applied a{defaults.settings, defaults.useAdvLight};
+  Applied a{defaults.settings};
   const NativeOptions o = ParseNativeOptions(Words(line));
   if (problems) *problems = o.problems;
-  ApplyOptions(o, a.settings, a.useAdvLight);
+  ApplyOptions(o, a.settings);
   return a;
 }
 

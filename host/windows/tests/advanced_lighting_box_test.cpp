@@ -77,7 +77,7 @@ TEST(AdvancedLightingBoxTest, FollowsTheShaderVersionsAndTheSetting) {
     d3d.caps.PixelShaderVersion = c.pixelShader;
     SceneSaver saver;
     saver.adapters.d3d = &d3d;
-    saver.useAdvLight = c.setting;
+    saver.settings.useAdvLight = c.setting;
     HWND dialog =
         CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIGURE), nullptr, QuietDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
@@ -88,11 +88,11 @@ TEST(AdvancedLightingBoxTest, FollowsTheShaderVersionsAndTheSetting) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ADV_LIGHT) == BST_CHECKED, c.checked) << what;
     EXPECT_EQ(saver.bumpSupported, c.enabled) << what;
     EXPECT_EQ(saver.bumpPath, c.checked) << what;
-    EXPECT_EQ(saver.useAdvLight, c.setting) << "the stored setting keeps its value: " << what;
+    EXPECT_EQ(saver.settings.useAdvLight != 0, c.setting) << "the stored setting keeps its value: " << what;
 
     // A click toggles the setting and shows it.
     saver.AppDialogProc(dialog, WM_COMMAND, MAKEWPARAM(IDC_ADV_LIGHT, BN_CLICKED), 0);
-    EXPECT_EQ(saver.useAdvLight, !c.setting) << what;
+    EXPECT_EQ(saver.settings.useAdvLight != 0, !c.setting) << what;
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ADV_LIGHT) == BST_CHECKED, !c.setting) << what;
     saver.adapters.d3d = nullptr;
     DestroyWindow(dialog);
