@@ -2,7 +2,7 @@
 // segments and stays out of the rock, the road starts in the gate passage with a long first
 // segment, the map's placements keep every mesh in world units, the simplified rock stays under
 // the road, closed along the rims and whole where it shows, the gates fit the swing, and the
-// camera flights keep the braziers at a distance.
+// camera flights keep the braziers at a distance and look steeply down only from afar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -251,6 +251,28 @@ TEST(World, FlightsKeepTheBraziersAtADistance) {
           ASSERT_TRUE(!inView || distance >= kMinDistanceInView)
               << tr.name << " segment " << s << " at " << i << "/60: " << distance << " units, in view";
         }
+      }
+    }
+  }
+}
+
+// A flight that looks steeply down at its target from close by shows nothing but paving: where
+// a segment looks more than 50 degrees down, its target is at least 200 units away.
+TEST(World, FlightsLookSteeplyDownOnlyFromAfar) {
+  constexpr float kMinDistance = 200.0f;
+  const float steep = std::sin(50.0f * 3.14159265f / 180.0f);
+  const std::vector<world::Track> tracks = world::CameraTracks();
+  for (size_t t = 1; t < tracks.size(); ++t) {
+    const world::Track& tr = tracks[t];
+    const int segments = static_cast<int>((tr.keys.size() - 1) / 3);
+    for (int s = 0; s < segments; ++s) {
+      const world::TrackKey& start = tr.keys[static_cast<size_t>(3 * s)];
+      if (!start.hasTarget) continue;
+      for (int i = 0; i <= 60; ++i) {
+        const Vec3 to = start.target - world::TrackPoint(tr, s, i / 60.0f);
+        const float distance = Length(to);
+        EXPECT_TRUE(to.y / distance > -steep || distance >= kMinDistance)
+            << tr.name << " segment " << s << " at " << i << "/60: " << distance << " units";
       }
     }
   }

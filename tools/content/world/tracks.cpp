@@ -76,14 +76,16 @@ std::vector<Track> CameraTracks() {
   const Vec3 G = kGate, B = kBridge;
   tracks.push_back(Flight("gate approach", {At({260, 95, -150}, 1.4f, G), At({20, 85, -148}, 1.2f, G),
                                             At({-230, 95, -152}, 0.9f, G), At({-330, 130, -157}, 0.6f, G)}));
-  tracks.push_back(Flight("bridge sweep", {At({-130, 260, 420}, 2.0f, B), At({-50, 200, 20}, 1.6f, B),
-                                           At({-120, 180, -360}, 1.6f, B), At({-220, 240, -720}, 2.0f, B)}));
+  // Passes the road east of the bridge: flown over the bridge, a camera looking at it sees only
+  // paving from close by.
+  tracks.push_back(Flight("bridge sweep", {At({-130, 260, 420}, 2.0f, B), At({40, 210, 60}, 1.6f, B),
+                                           At({60, 200, -380}, 1.6f, B), At({-220, 240, -720}, 2.0f, B)}));
   tracks.push_back(
       Flight("under the bridge", {At({-130, -210, 520}, 1.8f, kArches), At({-125, -180, 60}, 1.2f, kArches),
                                   Free({-130, -160, -260}, 1.2f), At({-130, -200, -640}, 1.6f, kArches)}));
   tracks.push_back(
-      Flight("rise to the gate", {At({-130, -240, -620}, 1.6f, G), At({-130, -60, -420}, 1.6f, G),
-                                  At({-190, 140, -260}, 1.3f, kGateRoad), At({-300, 240, -170}, 1.0f, kGateRoad)}));
+      Flight("rise to the gate", {At({-130, -240, -620}, 1.6f, kBridgeRoad), At({-130, -60, -430}, 1.6f, kBridgeRoad),
+                                  At({-140, 120, -340}, 1.3f, kGateRoad), At({-170, 190, -270}, 1.0f, kGateRoad)}));
   {
     std::vector<Waypoint> orbit;
     for (int i = 0; i <= 4; ++i) {
