@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/com_ref_counted.h"
 #include "platform/d3d8.h"
 #include "platform/gl/gl_formats.h"
 
@@ -23,27 +24,7 @@ struct DeviceLink {
 };
 using LinkPtr = std::shared_ptr<DeviceLink>;
 
-// IUnknown with a reference count; the object deletes itself at zero.
-template <class Interface>
-class RefCounted : public Interface {
- public:
-  virtual ~RefCounted() = default;
-  HRESULT QueryInterface(REFIID, void** out) override {
-    if (!out) return E_POINTER;
-    this->AddRef();
-    *out = this;
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  ULONG refs_ = 1;
-};
+using skv::RefCounted;
 
 // The IDirect3DResource8 methods every resource shares. Private data and priorities are not used
 // by the product: they are refused with a log line.

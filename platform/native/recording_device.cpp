@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/d3d8_accepted_states.h"
 #include "platform/d3d8_format.h"
 #include "platform/d3d8_defaults.h"
 
@@ -651,6 +652,10 @@ HRESULT RecordingDevice::GetClipPlane(DWORD index, float* pPlane) {
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE s, DWORD value) {
   Note("SetRenderState");
   if (static_cast<DWORD>(s) >= kRecordedRenderStates) return D3DERR_INVALIDCALL;
+  if (RefusedRenderState(s, value)) {
+    ++refusedStateCalls_;
+    return D3DERR_INVALIDCALL;
+  }
   state_.renderStates[static_cast<size_t>(s)] = value;
   renderStateLog_.push_back({s, value});
   return D3D_OK;
@@ -736,6 +741,10 @@ HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATET
 HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   Note("SetTextureStageState");
   if (stage >= kRecordedStages || static_cast<DWORD>(type) >= kRecordedStageStates) return D3DERR_INVALIDCALL;
+  if (RefusedStageState(type, value)) {
+    ++refusedStateCalls_;
+    return D3DERR_INVALIDCALL;
+  }
   state_.stageStates[stage][static_cast<size_t>(type)] = value;
   stageStateLog_.push_back({stage, type, value});
   return D3D_OK;

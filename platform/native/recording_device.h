@@ -182,6 +182,9 @@ class RecordingDevice final : public RefCounted<IDirect3DDevice8> {
   int EndSceneCount() const { return endScenes_; }
   // BeginScene inside a scene and EndScene outside one: refused, as the runtime refuses them.
   int RefusedSceneCalls() const { return refusedSceneCalls_; }
+  // Render-state and texture-stage-state values our GL device cannot draw (d3d8_accepted_states.h):
+  // refused, left out of the state and the logs, and counted.
+  int RefusedStateCalls() const { return refusedStateCalls_; }
   int PresentCount() const { return presents_; }
   bool InsideScene() const { return insideScene_; }
   const D3DPRESENT_PARAMETERS& PresentParameters() const { return creation_.params; }
@@ -343,6 +346,7 @@ class RecordingDevice final : public RefCounted<IDirect3DDevice8> {
   int beginScenes_ = 0;
   int endScenes_ = 0;
   int refusedSceneCalls_ = 0;
+  int refusedStateCalls_ = 0;
   int presents_ = 0;
   DWORD nextShaderHandle_ = 1;
   DWORD nextStateBlock_ = 1;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com_ref_counted.h"
 #include "platform/d3d8.h"
 
 namespace skv {
@@ -32,29 +33,6 @@ struct ImageLevel {
   std::vector<BYTE> bytes;
   bool locked = false;
   int lockCount = 0;  // how many times it was locked, for tests
-};
-
-// IUnknown with a reference count; the object deletes itself at zero.
-template <class Interface>
-class RefCounted : public Interface {
- public:
-  virtual ~RefCounted() = default;
-  HRESULT QueryInterface(REFIID, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    this->AddRef();
-    *ppv = this;
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  ULONG RefCount() const { return refs_; }
-
- private:
-  ULONG refs_ = 1;
 };
 
 // Private data storage shared by resources and surfaces.

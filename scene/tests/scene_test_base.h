@@ -29,6 +29,7 @@ class SceneTest : public ::testing::Test {
     if (device) {
       EXPECT_EQ(device->BeginSceneCount(), device->EndSceneCount());
       EXPECT_EQ(device->RefusedSceneCalls(), 0);
+      EXPECT_EQ(device->RefusedStateCalls(), 0) << "a state no device of ours draws";
     }
     if (scene) scene->ReleaseDeviceObjects(device.Get());
     scene.reset();

@@ -36,6 +36,7 @@ void ShippedContentScene::SetUp() {
 void ShippedContentScene::TearDown() {
   EXPECT_EQ(device->BeginSceneCount(), device->EndSceneCount());
   EXPECT_EQ(device->RefusedSceneCalls(), 0);
+  EXPECT_EQ(device->RefusedStateCalls(), 0) << "a state no device of ours draws";
   scene->ReleaseDeviceObjects(device.Get());
 }
 

@@ -82,6 +82,58 @@ TEST(RecordingDevice, SceneCallsOutOfPairAreRefusedAndCounted) {
   EXPECT_EQ(device->RefusedSceneCalls(), 2);
 }
 
+// The values the GL device cannot draw are refused here too, leave the state as it was and are
+// counted, so a scene test fails on a state no device of ours would take.
+TEST(RecordingDevice, StatesTheGlDeviceRefusesAreRefusedAndCounted) {
+  struct Case {
+    D3DRENDERSTATETYPE state;
+    DWORD value;
+    bool taken;
+  };
+  const Case renderCases[] = {
+      {D3DRS_ZENABLE, D3DZB_USEW, false},
+      {D3DRS_ZENABLE, D3DZB_FALSE, true},
+      {D3DRS_SHADEMODE, D3DSHADE_FLAT, false},
+      {D3DRS_SHADEMODE, D3DSHADE_GOURAUD, true},
+      {D3DRS_FOGENABLE, TRUE, false},
+      {D3DRS_FOGENABLE, FALSE, true},
+      {D3DRS_SRCBLEND, 99, false},
+      {D3DRS_SRCBLEND, D3DBLEND_INVSRCALPHA, true},
+      {D3DRS_ALPHAFUNC, 0, false},
+      {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL, true},
+      {D3DRS_POINTSPRITEENABLE, TRUE, false},
+      {D3DRS_PATCHSEGMENTS, 0, false},
+  };
+  ComPtr<RecordingDevice> device(RecordingDevice::Create());
+  int refused = 0;
+  for (const Case& c : renderCases) {
+    const DWORD before = device->State().RenderState(c.state);
+    EXPECT_EQ(device->SetRenderState(c.state, c.value) == D3D_OK, c.taken) << c.state << " = " << c.value;
+    EXPECT_EQ(device->State().RenderState(c.state), c.taken ? c.value : before) << c.state << " = " << c.value;
+    if (!c.taken) ++refused;
+  }
+  EXPECT_EQ(device->RefusedStateCalls(), refused);
+
+  struct StageCase {
+    D3DTEXTURESTAGESTATETYPE type;
+    DWORD value;
+    bool taken;
+  };
+  const StageCase stageCases[] = {
+      {D3DTSS_COLOROP, D3DTOP_BUMPENVMAP, false},
+      {D3DTSS_COLOROP, D3DTOP_MODULATE4X, true},
+      {D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL, false},
+      {D3DTSS_TEXCOORDINDEX, 1, true},
+      {D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2, false},
+      {D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP, true},
+  };
+  for (const StageCase& c : stageCases) {
+    EXPECT_EQ(device->SetTextureStageState(1, c.type, c.value) == D3D_OK, c.taken) << c.type << " = " << c.value;
+    if (!c.taken) ++refused;
+  }
+  EXPECT_EQ(device->RefusedStateCalls(), refused);
+}
+
 TEST(RecordingDevice, UserPointerDrawsCopyTheirVertices) {
   ComPtr<RecordingDevice> device(RecordingDevice::Create());
   const float quad[4][7] = {{0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 1, 0, 1, 0}, {0, 1, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 0, 1, 1}};
