@@ -1,7 +1,10 @@
 # Shared helpers for the subsystem CMakeLists files.
 
 # GoogleTest: the system package natively; built from Debian's sources with the cross compiler.
-if(SKV_NATIVE)
+# The web build has no test programs (its tests drive the page in a browser).
+if(SKV_WEB)
+  set(skv_gtest "")
+elseif(SKV_NATIVE)
   find_package(GTest REQUIRED)
   set(skv_gtest GTest::gtest)
 else()
@@ -16,15 +19,22 @@ endif()
 # Every test program's main: a run in which a test skipped ends with SKV_SKIP_EXIT_CODE, so that
 # CTest lists it as skipped rather than passed.
 set(SKV_SKIP_EXIT_CODE 77)
-add_library(skv_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/../tests/main/test_main.cpp)
-target_link_libraries(skv_test_main PUBLIC ${skv_gtest})
-set(SKV_GTEST_LIBS skv_test_main ${skv_gtest})
+if(NOT SKV_WEB)
+  add_library(skv_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/../tests/main/test_main.cpp)
+  target_link_libraries(skv_test_main PUBLIC ${skv_gtest})
+  set(SKV_GTEST_LIBS skv_test_main ${skv_gtest})
+endif()
 
 # skv_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l])
 # A GoogleTest program registered with CTest. In the Windows build CTest runs it under Wine
 # through the toolchain's cross-compiling emulator.
 function(skv_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(SKV_WEB)
+    # Declared (so that the lines setting its properties still hold) but never built or run.
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${SKV_GTEST_LIBS})
   if(SKV_WINDOWS)
