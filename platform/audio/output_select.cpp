@@ -10,6 +10,8 @@ namespace skv::audio {
 std::unique_ptr<AudioOutput> MakeWaveOutOutput(uint32_t sampleRate);  // waveout_output.cpp
 #elif defined(SKV_AUDIO_SDL)
 std::unique_ptr<AudioOutput> MakeSdlOutput(uint32_t sampleRate);  // sdl_output.cpp
+#elif defined(SKV_AUDIO_WEB)
+std::unique_ptr<AudioOutput> MakeWebAudioOutput(uint32_t sampleRate);  // web_audio_output.cpp
 #endif
 
 namespace {
@@ -48,6 +50,10 @@ std::unique_ptr<AudioOutput> OpenOutput(int device, uint32_t sampleRate, DWORD* 
   return output;
 #elif defined(SKV_AUDIO_SDL)
   auto output = MakeSdlOutput(sampleRate);
+  if (!output) *error = BASS_ERROR_DRIVER;
+  return output;
+#elif defined(SKV_AUDIO_WEB)
+  auto output = MakeWebAudioOutput(sampleRate);
   if (!output) *error = BASS_ERROR_DRIVER;
   return output;
 #else

@@ -63,8 +63,7 @@ D3DCAPS8 GlCaps() {
   return c;
 }
 
-GlDirect3D::GlDirect3D(GlSurfaceHost* host)
-    : host_(host), s3tc_(epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")) {}
+GlDirect3D::GlDirect3D(GlSurfaceHost* host) : host_(host), s3tc_(HasS3tc()) {}
 
 bool GlDirect3D::TextureFormatAvailable(D3DFORMAT format) const {
   const GlFormat* gl = TextureFormat(format);

@@ -34,7 +34,7 @@ GlDevice::~GlDevice() {
   ReleaseSwapChain();
   programs_.Clear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);  // GL's own, for the context's next user
+  if (clipControl_) SetClipOrigin(false);  // GL's own, for the context's next user
   glDeleteFramebuffers(1, &drawFbo_);
   glDeleteFramebuffers(1, &readFbo_);
   glDeleteBuffers(1, &upVertexBuffer_);
@@ -377,7 +377,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
   if (flags & D3DCLEAR_ZBUFFER) {
     bits |= GL_DEPTH_BUFFER_BIT;
     glDepthMask(GL_TRUE);
-    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    ClearDepth(std::clamp(z, 0.0f, 1.0f));
   }
   if ((flags & D3DCLEAR_STENCIL) && HasStencil(depthStencil_->Format())) {
     bits |= GL_STENCIL_BUFFER_BIT;

@@ -5,7 +5,7 @@
 // otherwise it is a texture too, which Present copies to the window (gl_device_targets.cpp).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <array>
 #include <map>
@@ -214,7 +214,8 @@ class GlDevice final : public RefCounted<IDirect3DDevice8> {
   // Drawing (gl_device_draw.cpp).
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitives, bool indexed, UINT first, const void* indices, GLenum indexType,
                GLint baseVertex, const BYTE* upVertices, UINT upStride, UINT upCount);
-  HRESULT BindVertexInputs(const BYTE* upVertices, UINT upStride, UINT upCount);
+  // baseVertex: added to the buffer streams' vertex numbers where draws cannot add it themselves.
+  HRESULT BindVertexInputs(const BYTE* upVertices, UINT upStride, UINT upCount, GLint baseVertex);
   const GlProgram* CurrentProgram();
   void UploadUniforms(const GlProgram& program);
   FixedVertexKey MakeVertexKey() const;

@@ -70,7 +70,7 @@ bool DeclarationAttribute(DWORD type, Attribute* a) {
       return true;
     // Direct3D colours are B, G, R, A in memory.
     case D3DVSDT_D3DCOLOR:
-      a->size = GL_BGRA;
+      a->size = kColorAttributeSize;
       a->type = GL_UNSIGNED_BYTE;
       a->normalized = GL_TRUE;
       a->bytes = 4;
@@ -116,11 +116,11 @@ bool FvfAttributes(DWORD fvf, std::vector<Attribute>* out, UINT* stride) {
     offset += 12;
   }
   if (fvf & D3DFVF_DIFFUSE) {
-    out->push_back({kDiffuseAttribute, 0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset, 4});
+    out->push_back({kDiffuseAttribute, 0, kColorAttributeSize, GL_UNSIGNED_BYTE, GL_TRUE, offset, 4});
     offset += 4;
   }
   if (fvf & D3DFVF_SPECULAR) {
-    out->push_back({kSpecularAttribute, 0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset, 4});
+    out->push_back({kSpecularAttribute, 0, kColorAttributeSize, GL_UNSIGNED_BYTE, GL_TRUE, offset, 4});
     offset += 4;
   }
   const UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
@@ -228,7 +228,10 @@ const GlProgram* GlDevice::CurrentProgram() {
   if (vsOn) {
     const VertexShaderObject& vs = vertexShaders_.at(vertexShader_);
     key = "V" + std::to_string(vs.id);
-    vertexSource = [&vs] { return ShaderVertexSource(vs.body); };
+    uint32_t colorInputs = 0;
+    for (const VertexElement& e : vs.elements)
+      if (e.type == D3DVSDT_D3DCOLOR && e.reg >= 0 && e.reg < 16) colorInputs |= 1u << e.reg;
+    vertexSource = [&vs, colorInputs] { return ShaderVertexSource(vs.body, colorInputs); };
   } else {
     const FixedVertexKey vkey = MakeVertexKey();
     key = "F" + vkey.Bytes();
@@ -337,7 +340,7 @@ void GlDevice::UploadUniforms(const GlProgram& p) {
 
 // Points every attribute the current vertex format uses at its stream; the others read constants
 // (white diffuse, black specular, (0, 0, 0, 1) elsewhere). `upVertices` replaces stream 0.
-HRESULT GlDevice::BindVertexInputs(const BYTE* upVertices, UINT upStride, UINT upCount) {
+HRESULT GlDevice::BindVertexInputs(const BYTE* upVertices, UINT upStride, UINT upCount, GLint baseVertex) {
   std::vector<Attribute> attributes;
   const bool shaderOn = IsShaderHandle(vertexShader_);
   if (shaderOn) {
@@ -366,6 +369,7 @@ HRESULT GlDevice::BindVertexInputs(const BYTE* upVertices, UINT upStride, UINT u
   }
   for (const Attribute& a : attributes) {
     UINT stride = 0;
+    std::uintptr_t first = 0;  // byte offset of the vertex that index 0 names
     if (upVertices) {
       if (a.stream != 0) return Unsupported("DrawPrimitiveUP with more than stream 0");
       stride = upStride;
@@ -373,12 +377,13 @@ HRESULT GlDevice::BindVertexInputs(const BYTE* upVertices, UINT upStride, UINT u
       const Stream& s = streams_[static_cast<std::size_t>(a.stream)];
       if (!s.buffer) return Unsupported("draw without a vertex buffer on stream " + std::to_string(a.stream));
       stride = s.stride;
+      first = static_cast<std::uintptr_t>(baseVertex) * stride;
       glBindBuffer(GL_ARRAY_BUFFER, s.buffer->Name());
     }
     if (a.offset + a.bytes > stride) return Unsupported("vertex larger than its stream's stride");
     glEnableVertexAttribArray(static_cast<GLuint>(a.location));
     glVertexAttribPointer(static_cast<GLuint>(a.location), a.size, a.type, a.normalized, static_cast<GLsizei>(stride),
-                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(a.offset)));
+                          reinterpret_cast<const void*>(first + a.offset));
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return D3D_OK;
@@ -394,12 +399,12 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitives, bool indexed, UIN
   if (pixelShader_ && !pixelShaders_.count(pixelShader_)) return D3DERR_INVALIDCALL;
   const GlProgram* program = CurrentProgram();
   if (!program) return Unsupported("a draw whose program does not build");
-  HRESULT hr = BindVertexInputs(upVertices, upStride, upCount);
+  HRESULT hr = BindVertexInputs(upVertices, upStride, upCount, kBaseVertexDraws ? 0 : baseVertex);
   if (FAILED(hr)) return hr;
   glUseProgram(program->name);
   UploadUniforms(*program);
   if (indexed) {
-    glDrawElementsBaseVertex(shape.mode, static_cast<GLsizei>(shape.vertices), indexType, indexOffset, baseVertex);
+    DrawElements(shape.mode, static_cast<GLsizei>(shape.vertices), indexType, indexOffset, baseVertex);
   } else {
     glDrawArrays(shape.mode, static_cast<GLint>(first), static_cast<GLsizei>(shape.vertices));
   }

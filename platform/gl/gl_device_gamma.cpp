@@ -20,7 +20,7 @@ bool IsIdentity(const D3DGAMMARAMP& ramp) {
   return true;
 }
 
-constexpr char kVertexSource[] = R"(#version 330 core
+constexpr char kVertexSource[] = R"(
 void main() {
   // One triangle over the whole window.
   vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -30,7 +30,7 @@ void main() {
 
 // The source's rows run top-down, the window's bottom-up; a window of another size takes the
 // nearest texel.
-constexpr char kFragmentSource[] = R"(#version 330 core
+constexpr char kFragmentSource[] = R"(
 uniform sampler2D skv_gamma_source;
 uniform sampler2D skv_gamma_ramp;
 uniform ivec4 skv_gamma_sizes;  // source width and height, window width and height
@@ -87,8 +87,8 @@ void GlDevice::GetGammaRamp(D3DGAMMARAMP* ramp) {
 
 void GlDevice::PresentThroughRamp(int width, int height) {
   const GlProgram* program = programs_.Get(
-      "present-gamma", [] { return std::string(kVertexSource); }, [] { return std::string(kFragmentSource); },
-      [this](const std::string& line) { Log(line); });
+      "present-gamma", [] { return GlslPrologue() + std::string(kVertexSource); },
+      [] { return GlslPrologue() + std::string(kFragmentSource); }, [this](const std::string& line) { Log(line); });
   if (!program) return;
   glUseProgram(program->name);
   glUniform1i(glGetUniformLocation(program->name, "skv_gamma_source"), kSourceUnit);
@@ -105,7 +105,7 @@ void GlDevice::PresentThroughRamp(int width, int height) {
   for (GLenum capability : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_CULL_FACE, GL_SCISSOR_TEST, GL_DITHER})
     glDisable(capability);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  SelectFillMode(D3DFILL_SOLID);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -60,7 +60,7 @@ GLint AddressMode(DWORD mode) {
   switch (mode) {
     case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
     case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_BORDER: return kBorderAddressMode;
     default: return GL_REPEAT;
   }
 }
@@ -111,7 +111,7 @@ void GlDevice::ApplyViewport() {
   const auto top = static_cast<LONG>(viewport_.Y);
   glViewport(static_cast<GLint>(viewport_.X), TargetRow(top, top + static_cast<LONG>(viewport_.Height)),
              static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
-  glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+  DepthRange(viewport_.MinZ, viewport_.MaxZ);
 }
 
 void GlDevice::ApplyBlend() {
@@ -152,11 +152,11 @@ void GlDevice::ApplyDepthBias() {
   const DWORD bias = std::min<DWORD>(renderStates_[D3DRS_ZBIAS], 16);
   if (bias == 0) {
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_POLYGON_OFFSET_LINE);
+    EnablePolygonOffsetLines(false);
     return;
   }
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glEnable(GL_POLYGON_OFFSET_LINE);
+  EnablePolygonOffsetLines(true);
   glPolygonOffset(0.0f, -static_cast<float>(bias));
 }
 
@@ -168,11 +168,7 @@ void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value) {
       else
         glDisable(GL_DEPTH_TEST);
       break;
-    case D3DRS_FILLMODE:
-      glPolygonMode(GL_FRONT_AND_BACK, value == D3DFILL_POINT       ? GL_POINT
-                                       : value == D3DFILL_WIREFRAME ? GL_LINE
-                                                                    : GL_FILL);
-      break;
+    case D3DRS_FILLMODE: SelectFillMode(value); break;
     case D3DRS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
     case D3DRS_ZFUNC: glDepthFunc(CompareFunc(value)); break;
     case D3DRS_ALPHABLENDENABLE:
@@ -344,8 +340,7 @@ void GlDevice::ApplySampler(DWORD stage) {
   const DWORD c = s[D3DTSS_BORDERCOLOR];
   const float border[4] = {static_cast<float>((c >> 16) & 0xff) / 255.0f, static_cast<float>((c >> 8) & 0xff) / 255.0f,
                            static_cast<float>(c & 0xff) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
-  glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-  glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsFloat(s[D3DTSS_MIPMAPLODBIAS]));
+  SetSamplerBorderAndBias(sampler, border, BitsFloat(s[D3DTSS_MIPMAPLODBIAS]));
   glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DTSS_MAXMIPLEVEL]));
 }
 

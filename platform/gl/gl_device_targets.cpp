@@ -16,6 +16,7 @@
 
 #include "platform/d3d8_format.h"
 #include "platform/gl/gl_device.h"
+#include "platform/gl/gl_pixel_repack.h"
 
 namespace skv::gl {
 
@@ -70,13 +71,13 @@ std::string GlDevice::WindowRefusal() {
   // A context without a window or pbuffer (surfaceless) has no FB 0 to draw into or read from.
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return "no window framebuffer";
   GLint buffer = GL_NONE;
-  glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+  glGetIntegerv(kDrawBufferQuery, &buffer);
   if (buffer != GL_BACK && buffer != GL_FRONT) return "no readable window colour buffer";
   windowBuffer_ = static_cast<GLenum>(buffer);
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
   if (samples != 0) return "a multisampled window";
-  const GLenum attachment = buffer == GL_BACK ? GL_BACK_LEFT : GL_FRONT_LEFT;
+  const GLenum attachment = buffer == GL_BACK ? kWindowBackAttachment : kWindowFrontAttachment;
   const GLenum sizes[4] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
                            GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
   for (int channel = 0; channel < 4; ++channel)
@@ -96,7 +97,7 @@ bool GlDevice::WindowMatchesSize(int width, int height) const {
 }
 
 void GlDevice::SetUpWindowTarget() {
-  clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  clipControl_ = HasClipControl();
   const std::string refusal = WindowRefusal();
   windowUsable_ = refusal.empty();
   int width = 0, height = 0;
@@ -116,7 +117,7 @@ void GlDevice::BindTargets() {
   // own depth buffers).
   if (renderTarget_ == backBuffer_) MoveBackBuffer(drawingToWindow_);
   if (depthStencil_ != nullptr && depthStencil_ == autoDepth_) MoveAutoDepth(drawingToWindow_);
-  if (clipControl_) glClipControl(drawingToWindow_ ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  if (clipControl_) SetClipOrigin(drawingToWindow_);
   if (drawingToWindow_) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   } else {
@@ -128,7 +129,7 @@ void GlDevice::BindTargets() {
       const GLenum point = HasStencil(depthStencil_->Format()) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, depthStencil_->DepthRenderbuffer());
     }
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    SelectDrawBuffer(GL_COLOR_ATTACHMENT0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) Log("render target incomplete: status " + std::to_string(status));
   }
@@ -155,10 +156,10 @@ void GlDevice::BlitWindow(bool toWindow, GLbitfield mask) {
   glBindFramebuffer(window, 0);
   if (toWindow) {
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glDrawBuffer(windowBuffer_);
+    SelectDrawBuffer(windowBuffer_);
   } else {
     glReadBuffer(windowBuffer_);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    SelectDrawBuffer(GL_COLOR_ATTACHMENT0);
   }
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -235,6 +236,15 @@ bool GlDevice::ReadColor(const GlSurface& surface, const RECT& rect, D3DFORMAT f
     for (GLsizei row = 0; row < h; ++row)
       std::memcpy(dest + static_cast<std::size_t>(row) * pitch,
                   rows.data() + static_cast<std::size_t>(h - 1 - row) * rowBytes, rowBytes);
+  } else if (gl->repack) {
+    // Read as R, G, B, A and packed into the format.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, surface.ColorTarget(), surface.ColorTexture(),
+                           surface.ColorLevel());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    std::vector<BYTE> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glReadPixels(rect.left, rect.top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    PackFromRgba8(format, rgba.data(), static_cast<uint32_t>(w), static_cast<uint32_t>(h), dest, pitch);
   } else {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, surface.ColorTarget(), surface.ColorTexture(),
@@ -256,10 +266,16 @@ bool GlDevice::WriteColor(const GlSurface& surface, const BYTE* source, UINT pit
   const GLenum binding = surface.ColorTarget() == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
   glBindTexture(binding, surface.ColorTexture());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch * 8 / bits));
-  glTexSubImage2D(surface.ColorTarget(), surface.ColorLevel(), 0, 0, static_cast<GLsizei>(surface.Width()),
-                  static_cast<GLsizei>(surface.Height()), gl->format, gl->type, source);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  const auto w = static_cast<GLsizei>(surface.Width()), h = static_cast<GLsizei>(surface.Height());
+  if (gl->repack) {
+    std::vector<BYTE> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    ExpandToRgba8(surface.Format(), source, pitch, surface.Width(), surface.Height(), rgba.data());
+    glTexSubImage2D(surface.ColorTarget(), surface.ColorLevel(), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  } else {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch * 8 / bits));
+    glTexSubImage2D(surface.ColorTarget(), surface.ColorLevel(), 0, 0, w, h, gl->format, gl->type, source);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
   glBindTexture(binding, 0);
   glActiveTexture(GL_TEXTURE0);
   if (&surface == backBuffer_ && backInWindow_) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/d3d8.h"
+#include "platform/gl/gl_api.h"
 
 namespace skv::gl {
 
@@ -37,6 +38,20 @@ const char* const kDefaultOutputs =
     "    skv_tex0 = vec4(0.0, 0.0, 0.0, 1.0);\n    skv_tex1 = skv_tex0;\n    skv_tex2 = skv_tex0;\n"
     "    skv_tex3 = skv_tex0;\n    skv_tex4 = skv_tex0;\n    skv_tex5 = skv_tex0;\n    skv_tex6 = skv_tex0;\n"
     "    skv_tex7 = skv_tex0;\n    skv_fog = 1.0;\n    skv_point_size_out = 1.0;\n";
+
+// A D3DCOLOR vertex input. GL reads its bytes as B, G, R, A where the attribute size GL_BGRA
+// exists; elsewhere they arrive as R, G, B, A under another name and main() swizzles them into
+// a global of the input's name.
+std::string ColorInput(int location, const std::string& name) {
+  const std::string layout = "layout(location = " + std::to_string(location) + ") in vec4 ";
+  if (kColorAttributeSize != 4) return layout + name + ";\n";
+  return layout + name + "_rgba;\nvec4 " + name + ";\n";
+}
+
+std::string ColorSwizzle(const std::string& name) {
+  if (kColorAttributeSize != 4) return "";
+  return "    " + name + " = " + name + "_rgba.bgra;\n";
+}
 
 // Alpha test against the 8-bit reference, as Direct3D compares it.
 std::string AlphaTest(unsigned func, const char* colour) {
@@ -178,10 +193,10 @@ std::string FixedVertexKey::Bytes() const { return RawBytes(*this); }
 std::string FixedPixelKey::Bytes() const { return RawBytes(*this); }
 
 std::string FixedVertexSource(const FixedVertexKey& key) {
-  std::string s = "#version 330 core\n";
+  std::string s = GlslPrologue();
   s += "layout(location = 0) in vec4 positionIn;\n";
   if (key.hasNormal) s += "layout(location = 1) in vec3 normalIn;\n";
-  s += "layout(location = 2) in vec4 diffuseIn;\nlayout(location = 3) in vec4 specularIn;\n";
+  s += ColorInput(kDiffuseAttribute, "diffuseIn") + ColorInput(kSpecularAttribute, "specularIn");
   for (int i = 0; i < key.texCount; ++i)
     s += "layout(location = " + std::to_string(kTexCoordAttribute + i) + ") in vec4 texIn" + std::to_string(i) + ";\n";
   s += kVaryingsOut;
@@ -192,6 +207,7 @@ std::string FixedVertexSource(const FixedVertexKey& key) {
        "uniform vec4 skv_light_direction[8];\nuniform vec4 skv_light_attenuation[8];\n"
        "uniform vec4 skv_light_spot[8];\n";
   s += "void main() {\n";
+  s += ColorSwizzle("diffuseIn") + ColorSwizzle("specularIn");
   s += kDefaultOutputs;
   s += "    vec4 p;\n";
   if (key.pretransformed) {
@@ -217,28 +233,35 @@ std::string FixedVertexSource(const FixedVertexKey& key) {
   for (int i = 0; i < key.texCount; ++i)
     s += "    skv_tex" + std::to_string(i) + " = texIn" + std::to_string(i) + ";\n";
   s += kPositionFixup;
+  s += GlslVertexEpilogue();
   s += "}\n";
   return s;
 }
 
-std::string ShaderVertexSource(const std::string& body) {
-  std::string s = "#version 330 core\n";
-  for (int i = 0; i < 16; ++i)
-    s += "layout(location = " + std::to_string(i) + ") in vec4 skv_v" + std::to_string(i) + ";\n";
+std::string ShaderVertexSource(const std::string& body, uint32_t colorInputMask) {
+  std::string s = GlslPrologue();
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "skv_v" + std::to_string(i);
+    s += (colorInputMask >> i) & 1 ? ColorInput(i, name)
+                                   : "layout(location = " + std::to_string(i) + ") in vec4 " + name + ";\n";
+  }
   s += "uniform vec4 skv_vc[96];\n";
   s += kVaryingsOut;
   s += body;
   s += "\nvoid main() {\n";
+  for (int i = 0; i < 16; ++i)
+    if ((colorInputMask >> i) & 1) s += ColorSwizzle("skv_v" + std::to_string(i));
   s += kDefaultOutputs;
   s += "    vec4 p = skv_vertex_shader();\n"
        "    skv_color0 = clamp(skv_color0, 0.0, 1.0);\n    skv_color1 = clamp(skv_color1, 0.0, 1.0);\n";
   s += kPositionFixup;
+  s += GlslVertexEpilogue();
   s += "}\n";
   return s;
 }
 
 std::string FixedFragmentSource(const FixedPixelKey& key, unsigned alphaFunc) {
-  std::string s = "#version 330 core\n";
+  std::string s = GlslPrologue();
   s += kVaryingsIn;
   s += "uniform vec4 skv_tfactor;\nuniform float skv_alpha_ref;\n";
   for (int i = 0; i < 8; ++i) {
@@ -281,7 +304,7 @@ std::string FixedFragmentSource(const FixedPixelKey& key, unsigned alphaFunc) {
 }
 
 std::string ShaderFragmentSource(const std::string& body, uint32_t cubeStageMask, unsigned alphaFunc) {
-  std::string s = "#version 330 core\n";
+  std::string s = GlslPrologue();
   s += kVaryingsIn;
   for (int i = 0; i < 6; ++i)
     s += std::string("uniform ") + ((cubeStageMask >> i) & 1 ? "samplerCube" : "sampler2D") + " skv_sampler" +

@@ -55,7 +55,8 @@ struct FixedPixelKey {
 
 // Complete GLSL sources. `alphaFunc` is the D3DCMP_* of the alpha test, 0 when it is off.
 std::string FixedVertexSource(const FixedVertexKey& key);
-std::string ShaderVertexSource(const std::string& body);
+// colorInputMask: the input registers the declaration feeds from D3DCOLOR data (bit n: v n).
+std::string ShaderVertexSource(const std::string& body, uint32_t colorInputMask);
 std::string FixedFragmentSource(const FixedPixelKey& key, unsigned alphaFunc);
 std::string ShaderFragmentSource(const std::string& body, uint32_t cubeStageMask, unsigned alphaFunc);
 

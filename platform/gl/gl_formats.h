@@ -1,7 +1,7 @@
 // Direct3D 8 pixel formats as OpenGL texture, renderbuffer and pixel-transfer formats.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include "platform/d3d8.h"
 
@@ -13,6 +13,9 @@ struct GlFormat {
   GLenum type;
   bool compressed;
   GLint swizzle[4];  // how the stored channels become r, g, b, a when sampled
+  // Stored as RGBA8 and converted on the CPU at upload and read back (gl_pixel_repack.h), with
+  // the swizzle applied there: where GL has no BGRA or _REV transfers or texture swizzle.
+  bool repack = false;
 };
 
 // The formats textures take; null for any other.

@@ -1,7 +1,7 @@
 // Linked GL programs and the places of their uniforms, cached by the text of their key.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <cstdint>
 #include <functional>

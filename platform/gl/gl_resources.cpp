@@ -52,7 +52,7 @@ HRESULT BufferStore::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
     // Locked again after the copy was given up: the driver's bytes come back, and stay.
     bytes.resize(length);
     glBindBuffer(GL_COPY_READ_BUFFER, name);
-    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(length), bytes.data());
+    ReadBufferBytes(GL_COPY_READ_BUFFER, static_cast<GLsizeiptr>(length), bytes.data());
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
   }
   if (filled) keepCopy = true;
@@ -79,7 +79,7 @@ HRESULT BufferStore::Unlock() {
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
   }
   filled = true;
-  if (!keepCopy && !(usage & D3DUSAGE_DYNAMIC)) {
+  if (!keepCopy && !(usage & D3DUSAGE_DYNAMIC) && kBuffersReadable) {
     bytes.clear();
     bytes.shrink_to_fit();
   }

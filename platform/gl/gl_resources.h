@@ -3,7 +3,7 @@
 // Lockable resources keep their bytes in Direct3D's layout and upload a level or range on unlock.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <memory>
 #include <vector>
@@ -144,7 +144,8 @@ class TextureStore {
  private:
   // Managed textures give a level's bytes up once it is uploaded: GL keeps the texture, and a
   // later lock reads the level back. Most are filled once at set-up and never locked again.
-  bool GivesBytesUp() const { return pool == D3DPOOL_MANAGED && !(usage & D3DUSAGE_DYNAMIC) && name != 0; }
+  // Without a way to read a level back (ES), every level keeps its bytes.
+  bool GivesBytesUp() const { return !kGlEs && pool == D3DPOOL_MANAGED && !(usage & D3DUSAGE_DYNAMIC) && name != 0; }
   void Upload(UINT face, UINT level);
   void ReadBack(UINT face, UINT level);
   LinkPtr link_;

@@ -29,9 +29,10 @@ void SubmissionThrottle::Drew(unsigned primitives) {
 void SubmissionThrottle::WaitForOldest() {
   GLsync& oldest = fences_[first_];
   // Flushed already, so the wait ends; the timeout (one second per try) only guards a lost context.
+  // Where a wait may not block (WebGL) the fence is polled once and let go: the batch is in flight.
   for (int tries = 0; tries < 10; ++tries) {
-    const GLenum status = glClientWaitSync(oldest, 0, 1000000000ull);
-    if (status != GL_TIMEOUT_EXPIRED) break;
+    const GLenum status = glClientWaitSync(oldest, 0, kFenceWaitNanoseconds);
+    if (status != GL_TIMEOUT_EXPIRED || kFenceWaitNanoseconds == 0) break;
   }
   glDeleteSync(oldest);
   oldest = nullptr;

@@ -9,7 +9,7 @@
 // while the next batch is still being sorted. Flushes and fences change nothing in the picture.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <array>
 #include <cstddef>

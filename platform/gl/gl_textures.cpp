@@ -4,6 +4,7 @@
 
 #include "platform/d3d8_format.h"
 #include "platform/gl/gl_device.h"
+#include "platform/gl/gl_pixel_repack.h"
 #include "platform/gl/gl_resources.h"
 
 namespace skv::gl {
@@ -75,11 +76,10 @@ TextureStore::TextureStore(const LinkPtr& link, IUnknown* owner, GLenum textureT
   glBindTexture(target, name);
   glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
-  glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA,
-                   IsRenderTarget() ? TextureFormat(D3DFMT_A8R8G8B8)->swizzle : gl->swizzle);
+  SetTextureSwizzle(target, IsRenderTarget() ? TextureFormat(D3DFMT_A8R8G8B8)->swizzle : gl->swizzle);
   if (IsRenderTarget() && format != D3DFMT_A8R8G8B8) {
     const GLint opaque[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
-    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, opaque);
+    SetTextureSwizzle(target, opaque);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int face = 0; face < faces; ++face)
@@ -88,7 +88,8 @@ TextureStore::TextureStore(const LinkPtr& link, IUnknown* owner, GLenum textureT
       const GLenum faceTarget = FaceTarget(target, static_cast<UINT>(face));
       const auto w = static_cast<GLsizei>(image.width), h = static_cast<GLsizei>(image.height);
       if (IsRenderTarget()) {
-        glTexImage2D(faceTarget, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(faceTarget, static_cast<GLint>(level), GL_RGBA8, w, h, 0, kColorTransferFormat, GL_UNSIGNED_BYTE,
+                     nullptr);
       } else if (gl->compressed) {
         const std::vector<BYTE> zero(ImageBytes(format, image.width, image.height), 0);
         glCompressedTexImage2D(faceTarget, static_cast<GLint>(level), gl->internalFormat, w, h, 0,
@@ -158,11 +159,7 @@ void TextureStore::ReadBack(UINT face, UINT level) {
   glBindTexture(target, name);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   const GLenum faceTarget = FaceTarget(target, face);
-  if (gl->compressed) {
-    glGetCompressedTexImage(faceTarget, static_cast<GLint>(level), image.bytes.data());
-  } else {
-    glGetTexImage(faceTarget, static_cast<GLint>(level), gl->format, gl->type, image.bytes.data());
-  }
+  ReadTextureLevel(faceTarget, static_cast<GLint>(level), gl->compressed, gl->format, gl->type, image.bytes.data());
   glBindTexture(target, 0);
   glActiveTexture(GL_TEXTURE0);
 }
@@ -178,6 +175,11 @@ void TextureStore::Upload(UINT face, UINT level) {
   if (gl->compressed) {
     glCompressedTexSubImage2D(faceTarget, static_cast<GLint>(level), 0, 0, w, h, gl->internalFormat,
                               static_cast<GLsizei>(image.bytes.size()), image.bytes.data());
+  } else if (gl->repack) {
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    ExpandToRgba8(format, image.bytes.data(), FormatRowPitch(format, image.width), image.width, image.height,
+                  rgba.data());
+    glTexSubImage2D(faceTarget, static_cast<GLint>(level), 0, 0, w, h, gl->format, gl->type, rgba.data());
   } else {
     glTexSubImage2D(faceTarget, static_cast<GLint>(level), 0, 0, w, h, gl->format, gl->type, image.bytes.data());
   }
@@ -266,8 +268,8 @@ GlSurface::GlSurface(LinkPtr link, Kind kind, UINT width, UINT height, D3DFORMAT
     glActiveTexture(kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                 kColorTransferFormat, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     counted_ = true;
