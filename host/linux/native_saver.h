@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/linux/linked_sound_library.h"
 #include "host/linux/music_lock.h"
 #include "host/linux/native_options.h"
 #include "host/linux/pass_count_recorder.h"
 #include "host/linux/sdl_display.h"
 #include "host/run_log.h"
 #include "host/saver_session.h"
+#include "sound/linked_sound_library.h"
 #include "platform/d3d8.h"
 #include "report/reporter.h"
 #include "settings/defaults_text.h"

@@ -25,6 +25,20 @@ void DepthRange(float nearZ, float farZ) { glDepthRangef(nearZ, farZ); }
 void EnablePolygonOffsetLines(bool) {}
 void ReadBufferBytes(GLenum, GLsizeiptr, void*) {}
 
+void MakeWindowOpaque() {
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void SetBufferKind(GLenum target, GLuint buffer) {
+  const GLenum query = target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING;
+  GLint previous = 0;
+  glGetIntegerv(query, &previous);
+  glBindBuffer(target, buffer);
+  glBindBuffer(target, static_cast<GLuint>(previous));
+}
+
 void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indexOffset, GLint) {
   glDrawElements(mode, count, type, indexOffset);
 }
@@ -55,6 +69,8 @@ void EnablePolygonOffsetLines(bool enable) {
 }
 
 void ReadBufferBytes(GLenum target, GLsizeiptr length, void* bytes) { glGetBufferSubData(target, 0, length, bytes); }
+void SetBufferKind(GLenum, GLuint) {}
+void MakeWindowOpaque() {}
 
 void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indexOffset, GLint baseVertex) {
   glDrawElementsBaseVertex(mode, count, type, indexOffset, baseVertex);

@@ -72,6 +72,12 @@ void ClearDepth(float depth);
 void DepthRange(float nearZ, float farZ);
 // Polygon offset of lines (desktop only: ES draws no wireframe).
 void EnablePolygonOffsetLines(bool enable);
+// WebGL fixes whether a buffer holds indices at its first binding: there the new buffer is bound
+// once to its own target (the previous binding put back). Nothing on desktop GL.
+void SetBufferKind(GLenum target, GLuint buffer);
+// After the back buffer is copied into the window: a canvas made without alpha still takes the
+// copied alpha in Chromium and shows the page through it, so on ES the window's alpha is set to 1.
+void MakeWindowOpaque();
 // Reads a buffer's bytes back (only where kBuffersReadable).
 void ReadBufferBytes(GLenum target, GLsizeiptr length, void* bytes);
 // An indexed draw; baseVertex is 0 where kBaseVertexDraws is false (the pointers carry it).

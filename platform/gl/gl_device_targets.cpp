@@ -201,6 +201,7 @@ HRESULT GlDevice::Present(const RECT* source, const RECT* dest, HWND window, con
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitFramebuffer(0, 0, bw, bh, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       bw == width && bh == height ? GL_NEAREST : GL_LINEAR);
+    MakeWindowOpaque();
     ApplyRenderState(D3DRS_COLORWRITEENABLE, renderStates_[D3DRS_COLORWRITEENABLE]);
   }
   host_->SwapBuffers();

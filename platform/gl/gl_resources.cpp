@@ -31,9 +31,10 @@ template class Resource<IDirect3DCubeTexture8>;
 
 // The buffer object is created and filled through the copy-write binding point, so that the
 // element-array binding of the device's vertex array stays as the device set it.
-BufferStore::BufferStore(GLenum, UINT bufferLength, DWORD usageFlags)
+BufferStore::BufferStore(GLenum target, UINT bufferLength, DWORD usageFlags)
     : length(bufferLength), bytes(bufferLength), usage(usageFlags) {
   glGenBuffers(1, &name);
+  SetBufferKind(target, name);
   glBindBuffer(GL_COPY_WRITE_BUFFER, name);
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);

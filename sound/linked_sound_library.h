@@ -1,4 +1,4 @@
-// The native program links our audio library (skv_audio) directly: "loading" it is a no-op and
+// The Linux program and the web page link our audio library (skv_audio) directly: "loading" it is a no-op and
 // its entry points are resolved by name against the linked functions.
 #pragma once
 #include "sound/sound_library_host.h"

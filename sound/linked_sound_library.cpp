@@ -1,4 +1,4 @@
-#include "host/linux/linked_sound_library.h"
+#include "sound/linked_sound_library.h"
 
 #include <cstring>
 
