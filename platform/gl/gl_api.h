@@ -17,6 +17,8 @@
 //  - No border clamp (clamp to edge), no LOD bias, no polygon mode (fill only).
 //  - Fence waits may not block: the submission throttle only polls.
 //  - No pipeline-statistics or occlusion-count queries: the pass counters are native-only.
+//  - A canvas without alpha still takes the alpha copied into it: Present sets it to 1.
+//  - A buffer's kind (indices or not) is fixed at its first binding.
 #pragma once
 
 #if SKV_GL_ES
@@ -46,6 +48,10 @@ bool HasS3tc();
 // Client-memory layout of RGBA8 storage as uploads and read backs use it: Direct3D's B, G, R, A
 // natively; R, G, B, A on ES, whose levels are repacked.
 inline constexpr GLenum kColorTransferFormat = kGlEs ? GL_RGBA : 0x80E1 /* GL_BGRA */;
+// GL depth-offset units per D3DRS_ZBIAS step. WebGL on SwiftShader resolves a quarter of the
+// offset llvmpipe does for the same 24-bit depth buffer: one unit a step lets the road beneath
+// show through the army's road shadow in places (measured against the reference pictures).
+inline constexpr float kDepthBiasUnits = kGlEs ? 4.0f : 1.0f;
 // Storage of a 32-bit depth buffer.
 inline constexpr GLenum kDepth32Format = kGlEs ? GL_DEPTH_COMPONENT32F : 0x81A7 /* GL_DEPTH_COMPONENT32 */;
 // The vertex attribute size that reads a D3DCOLOR as B, G, R, A (ES: 4, swizzled in the shader).

@@ -157,7 +157,7 @@ void GlDevice::ApplyDepthBias() {
   }
   glEnable(GL_POLYGON_OFFSET_FILL);
   EnablePolygonOffsetLines(true);
-  glPolygonOffset(0.0f, -static_cast<float>(bias));
+  glPolygonOffset(0.0f, -static_cast<float>(bias) * kDepthBiasUnits);
 }
 
 void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value) {

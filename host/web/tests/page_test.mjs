@@ -28,6 +28,7 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: 'new',
+    protocolTimeout: 900000,  // a set-up on a busy machine holds the page's thread for long
     args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--autoplay-policy=no-user-gesture-required'],
@@ -47,7 +48,7 @@ async function open(query) {
   page.on('console', (m) => (messages[m.type() === 'warning' ? 'warn' : m.type()] ?? messages.log).push(m.text()));
   page.on('pageerror', (e) => messages.error.push(String(e)));
   await page.goto(`${base}${query}`);
-  await page.waitForFunction('window.skarnvale.started || window.skarnvale.failed', { timeout: 120000 });
+  await page.waitForFunction('window.skarnvale.started || window.skarnvale.failed', { timeout: 120000, polling: 250 });
   assert.equal(await page.evaluate('window.skarnvale.failed'), false, messages.error.join('\n'));
   return { page, messages };
 }
@@ -60,7 +61,7 @@ describe('the page', () => {
     const { page, messages } = await open('');
     assert.ok(await page.evaluate("document.getElementById('canvas').getContext('webgl2') !== null"));
     const first = await frames(page);
-    await page.waitForFunction(`window.skarnvale.frames() >= ${first + 3}`, { timeout: 60000 });
+    await page.waitForFunction(`window.skarnvale.frames() >= ${first + 3}`, { timeout: 60000, polling: 250 });
     assert.ok(await page.evaluate("!document.getElementById('sound').classList.contains('hidden')"),
               'the page says "click for sound" until the first click');
     assert.deepEqual(messages.error, []);
@@ -70,7 +71,7 @@ describe('the page', () => {
   test('plays music after the first click', async () => {
     const { page, messages } = await open('?volume=100');
     await page.mouse.click(500, 300);
-    await page.waitForFunction('window.skarnvale.audio && window.skarnvale.audio.analyser', { timeout: 30000 });
+    await page.waitForFunction('window.skarnvale.audio && window.skarnvale.audio.analyser', { timeout: 30000, polling: 250 });
     // The loudest sample over a few analyser windows, once the ring has filled.
     const peak = await page.evaluate(async () => {
       const { analyser } = window.skarnvale.audio;
@@ -108,7 +109,7 @@ describe('settings from the address', () => {
                    c.problems, messages.warn.join('\n'));
       assert.deepEqual(messages.error, []);
       const first = await frames(page);
-      await page.waitForFunction(`window.skarnvale.frames() > ${first}`, { timeout: 60000 });
+      await page.waitForFunction(`window.skarnvale.frames() > ${first}`, { timeout: 60000, polling: 250 });
       await page.close();
     });
   }
@@ -120,12 +121,9 @@ const recordings = [
   { query: 'seed=2&frames=1', reference: 'opening_view_1' },
   { query: 'seed=4&frames=1', reference: 'opening_view_3' },
   { query: 'seed=1&frames=30&step=300&advanced=1', reference: 'gates_half_open' },
-  // Both close-ups miss one streak of the road shadow beside the shield (0.14 % and 0.22 % of the
-  // half-size pixels far off, 0.1 % allowed; mean error 0.34-0.38): reported, not yet found.
-  { query: 'seed=1&frames=120&step=300&advanced=1', reference: 'close_up_advanced_lighting',
-    todo: 'one road-shadow streak differs' },
-  { query: 'seed=1&frames=120&step=300&advanced=0', reference: 'close_up_fixed_function',
-    todo: 'one road-shadow streak differs' },
+  // The road shadow over the road it darkens: its depth bias must win on SwiftShader too.
+  { query: 'seed=1&frames=120&step=300&advanced=1', reference: 'close_up_advanced_lighting' },
+  { query: 'seed=1&frames=120&step=300&advanced=0', reference: 'close_up_fixed_function' },
 ];
 
 // The parity tolerance of tests/pictures/picture_check.h, at half size.
@@ -148,11 +146,11 @@ function compare(actual, reference) {
 
 describe('recorded frames match the references', () => {
   for (const r of recordings) {
-    test(r.reference, { todo: r.todo }, async () => {
+    test(r.reference, async () => {
       const query = `?step=40&clock=21:15:00&${r.query}`;
       const { page, messages } = await open(query);
       const limit = Number(new URLSearchParams(query).get('frames'));
-      await page.waitForFunction(`window.skarnvale.frames() >= ${limit}`, { timeout: 600000 });
+      await page.waitForFunction(`window.skarnvale.frames() >= ${limit}`, { timeout: 600000, polling: 250 });
       const png = readFileSync(`${referenceDir}/${r.reference}.png`).toString('base64');
       // The canvas halved with a 2 x 2 box filter, and the reference, as RGB bytes.
       const [actual, reference] = await page.evaluate(async (referencePng) => {
