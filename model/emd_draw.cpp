@@ -61,8 +61,10 @@ void EmdMesh::Draw(IDirect3DDevice8* device, const D3DXPLANE* frustum) {
       device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
       device->SetRenderState(D3DRS_ALPHAREF, 50);
     }
-    for (EmdObject& obj : objects) {
+    for (std::size_t o = 0; o < objects.size(); ++o) {
+      EmdObject& obj = objects[o];
       if (obj.vertexCount <= 0) continue;
+      if (drawnObjects && !((drawnObjects[o >> 3] >> (o & 7)) & 1)) continue;
       if (!ObjectVisible(obj, world, frustum)) continue;
       if (poseDirty) SkinMesh();
       if (pool) pool->SetStream(0, obj.vertexBuffer);

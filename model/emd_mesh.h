@@ -8,6 +8,7 @@
 // textures came from.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "gfx/texture_ref.h"
@@ -32,6 +33,8 @@ struct EmdMesh : EmdModel {
   bool blendOn = false;
   bool secondTextureOn = true;
   bool texturesOn = true;
+  // One bit per object (bit o % 8 of byte o / 8): the objects Draw may draw. Null draws them all.
+  const std::uint8_t* drawnObjects = nullptr;
   std::vector<EmdMaterialTextures> materialTextures;  // one per material; slots -1 until loaded
 
   VertexBufferPool* pool = nullptr;     // set by LoadEmd

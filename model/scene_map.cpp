@@ -107,6 +107,16 @@ bool SceneMap::LoadMap(const char* path, const void* block, std::size_t size, As
   return true;
 }
 
+bool SceneMap::LoadVisibility(const void* block, std::size_t size) {
+  std::uint16_t counts[kMaxMapPlacements];
+  for (int i = 0; i < placementCount; ++i)
+    counts[i] = static_cast<std::uint16_t>(meshes[placements[i].mesh].mesh.objects.size());
+  if (visibility.Parse(block, size) && visibility.Matches(counts, static_cast<std::size_t>(placementCount)))
+    return true;
+  visibility.Clear();
+  return false;
+}
+
 void SceneMap::StartTracks(CameraTrackSet& set) {
   for (int i = 0; i < placementCount; ++i) {
     MapPlacement& p = placements[i];
@@ -188,6 +198,7 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
     }
     device->SetPixelShaderConstant(kPsLightColour, pixelLight, kPsLightRegisters);
     mesh.SetAnimTime(p.animTime);
+    mesh.drawnObjects = in.visibleTiles ? visibility.PlacementBits(in.visibleTiles, i) : nullptr;
 
     D3DXMATRIX wvp, transposed;
     MulMatrix4(&wvp, &mesh.world, &view);
@@ -198,15 +209,20 @@ void SceneMap::DrawMap(IDirect3DDevice8* device, const MapDrawInputs& in) {
     if (p.kind <= 0) {
       mesh.vertexShader = in.ambientVertexShader;
       mesh.Draw(device, in.frustum);
+      mesh.drawnObjects = nullptr;
       continue;
     }
-    if (!in.bumpPath) continue;
+    if (!in.bumpPath) {
+      mesh.drawnObjects = nullptr;
+      continue;
+    }
     if (p.kind == 1) {
       mesh.vertexShader = in.ambientVertexShader;
       device->SetPixelShader(in.ambientPixelShader);
       mesh.Draw(device, in.frustum);
     }
     DrawBumpPasses(device, mesh, in.frustum, in.bump, in.viewerPosition, &in.light, 1);
+    mesh.drawnObjects = nullptr;
     device->SetPixelShader(0);
   }
 }

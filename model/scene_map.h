@@ -11,6 +11,7 @@
 #include "formats/emp_format.h"
 #include "model/bump_lighting.h"
 #include "model/logic/camera_tracks.h"
+#include "model/logic/visibility_sets.h"
 #include "model/emd_mesh.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
@@ -66,6 +67,8 @@ struct MapDrawInputs {
   bool bumpPath = false;
   D3DXVECTOR3 viewerPosition{};
   BumpLight light{};
+  // The tile mask of the camera's visibility set (VisibilitySets::Find); null draws every tile.
+  const std::uint8_t* visibleTiles = nullptr;
 };
 
 struct SceneMap {
@@ -75,12 +78,19 @@ struct SceneMap {
   MapMesh meshes[kMaxMapMeshes];
   bool trackFollowing = false;
   CameraTrackSet* tracks = nullptr;
+  // The tiles each camera view can see; empty when the map has none or they were made for
+  // another map.
+  VisibilitySets visibility;
 
   // Loads the map file (block of size bytes stays the caller's; null reads path from disk), then
   // every mesh it names from "Meshes\\" in the source with its textures and animation. False when
   // the file is missing or malformed; the map is then unchanged.
   bool LoadMap(const char* path, const void* block, std::size_t size, AssetSource& source, VertexBufferPool& pool,
                TextureProvider& textures);
+  // After LoadMap: the map's visibility sets from an EVS file (the block stays the caller's).
+  // False, with the sets left empty, when the file is malformed or its placements' object
+  // counts are not the map's.
+  bool LoadVisibility(const void* block, std::size_t size);
   // Start-up after LoadMap: every placement whose track has its start segment is put on it;
   // shown flags cleared; trackFollowing set and tracks = set.
   void StartTracks(CameraTrackSet& set);

@@ -14,6 +14,7 @@
 #include "report/reporter.h"
 #include "scene/logic/army.h"
 #include "scene/logic/army_roster.h"
+#include "scene/logic/opening_views.h"
 #include "scene/logic/close_up.h"
 #include "scene/cross_fade.h"
 #include "scene/logic/fire_animation.h"
@@ -39,12 +40,6 @@ struct PointLight {
   float range;
 };
 
-struct CameraPreset {
-  D3DXVECTOR3 position;
-  float yaw, pitch;
-};
-
-inline constexpr int kCameraPresets = 5;
 inline constexpr int kMaxPointLights = 3;
 
 // What the host lends the scene: where assets come from and the shared texture and buffer tables.
@@ -149,6 +144,8 @@ struct Scene {
   float camDistance = 0.0f;
   std::int32_t camSegment = 0;
   D3DXPLANE frustum[6]{};
+  // The map's tiles the camera can see from where it is (SceneMap::visibility); null = all.
+  const std::uint8_t* visibleTiles = nullptr;
 
   // ---- used by the frame update and set-up ----
   void BeginShot(const Shot& shot);

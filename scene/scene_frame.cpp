@@ -88,6 +88,7 @@ void Scene::DirectCamera(IDirect3DDevice8* device, float dt) {
     camEye = p.position;
     yaw = p.yaw;
     pitch = p.pitch;
+    visibleTiles = map.visibility.Find(VisibilityView::Opening, presetIndex);
   } else if (CloseUpRunning(closeUp)) {
     const Troop& t = army.slots[closeUp.troop];
     int kind = t.kind;
@@ -96,6 +97,7 @@ void Scene::DirectCamera(IDirect3DDevice8* device, float dt) {
     const float lift = kind >= 0 && kind < kTroopKindCount ? kindModels[kind].halfExtentMax.y : 0.0f;
     const D3DXVECTOR3 at = TroopCentre(t, lift);
     camEye = CloseUpEye(at, closeUp.elevation, closeUp.azimuth, closeUp.distance);
+    visibleTiles = map.visibility.Find(VisibilityView::CloseUp, 0);
     SetView(device, at);
     return;
   } else {
@@ -114,7 +116,12 @@ void Scene::DirectCamera(IDirect3DDevice8* device, float dt) {
       camYaw = tracks.yaw;
       camPitch = tracks.pitch;
       camEye = tracks.eye;
+      const Shot flown = shots.entries[shots.position];  // NextShot may have begun another
+      visibleTiles = flown.isPlacement
+                         ? nullptr
+                         : map.visibility.Find(VisibilityView::TrackStretch, flown.index, camSegment, camDistance);
     } else {
+      visibleTiles = nullptr;
       const MapPlacement& m = map.placements[shot.index];
       if (m.shown) {
         // From the start of the segment the object travels on, look at where it is now.

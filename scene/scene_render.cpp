@@ -252,6 +252,7 @@ void Scene::DrawWorld(IDirect3DDevice8* d) {
   inputs.bumpPath = bumpPath;
   inputs.viewerPosition = camEye;
   inputs.light = BumpLightOf(lights[0]);
+  inputs.visibleTiles = visibleTiles;
   if (passes.Begin(RenderPass::Scenery)) {
     map.DrawMap(d, inputs);
     passes.End(RenderPass::Scenery);

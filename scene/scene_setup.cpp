@@ -20,12 +20,6 @@ const PointLight kLights[kMaxPointLights] = {
     {D3DXVECTOR3(-311.229f, 249.751f, -183.726f), 1.0f, 1.0f, 0.0f, 850.0f},
 };
 
-const CameraPreset kPresets[kCameraPresets] = {
-    {D3DXVECTOR3(84.6f, 155.7f, -11.7f), 202.0f, 2.0f},     {D3DXVECTOR3(172.0f, 505.0f, 67.0f), 200.0f, -20.0f},
-    {D3DXVECTOR3(180.0f, 254.0f, 273.0f), 221.0f, -1.0f},   {D3DXVECTOR3(357.6f, 119.0f, -126.0f), 183.0f, 13.9f},
-    {D3DXVECTOR3(342.0f, 770.0f, -490.0f), 150.0f, -40.0f},
-};
-
 constexpr float kGateHeight = 296.8f;
 constexpr float kFireHeight = 55.7f;
 constexpr int kWarmUpRounds = 100;
@@ -184,6 +178,12 @@ void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uin
     PhaseScope phase(s.reporter, "map");
     if (s.assets->Extract("Data/Map.emp", &block, &size)) {
       map.LoadMap(nullptr, block, size, *s.assets, *s.pool, *s.textures);
+      std::free(block);
+    }
+    visibleTiles = nullptr;
+    // Without its visibility sets (or with sets made for another map) every tile is drawn.
+    if (s.assets->Extract("Data/Map.evs", &block, &size)) {
+      map.LoadVisibility(block, size);
       std::free(block);
     }
     map.StartTracks(tracks);  // also sets trackFollowing and the map's reference to the tracks

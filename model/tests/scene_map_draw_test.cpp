@@ -4,6 +4,7 @@
 
 #include "gfx/vertex_buffer_pool.h"
 #include "model/scene_map.h"
+#include "tools/assetlib/asset_writers.h"
 #include "model/tests/model_fakes.h"
 #include "platform/com_ptr.h"
 #include "platform/native/recording_device.h"
@@ -172,6 +173,41 @@ TEST_F(MapDrawTest, TrackFollowerWithKeepHeightStaysAtItsOwnY) {
   EXPECT_NEAR(kept.y, 7.0f, 1e-4);
   EXPECT_NEAR(kept.z, eye.z - 3.0f, 1e-4);
   EXPECT_NEAR(follows.y, eye.y - 2.0f, 1e-4);
+}
+
+TEST_F(MapDrawTest, VisibilitySetsDrawOnlyTheTilesTheyKeep) {
+  EmdFileDesc twoTiles = BoxModel({-1, 0, -1}, {1, 10, 1});
+  twoTiles.objects.push_back(twoTiles.objects[0]);
+  twoTiles.objects[1].name = "second";
+  source.entries["Meshes\\Box.EMD"] = EmdBytes(twoTiles);
+  Load(OneMesh({At(-50, 0, 0), At(50, 0, 0)}));
+  EvsFileDesc desc;
+  desc.objectCounts = {2, 2};
+  desc.sets.push_back({VisibilityView::Opening, 0, 0, 0, {{false, true}, {true, false}}});
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(WriteEvs(desc, bytes));
+
+  desc.objectCounts = {2, 3};  // made for another map
+  desc.sets[0].visible[1].push_back(true);
+  std::vector<std::uint8_t> other;
+  ASSERT_TRUE(WriteEvs(desc, other));
+  EXPECT_FALSE(map->LoadVisibility(other.data(), other.size()));
+  EXPECT_TRUE(map->visibility.Empty());
+
+  ASSERT_TRUE(map->LoadVisibility(bytes.data(), bytes.size()));
+  map->DrawMap(device.Get(), inputs);
+  EXPECT_EQ(device->Draws().size(), 4u) << "without a set every tile is drawn";
+
+  device->ClearRecord();
+  inputs.visibleTiles = map->visibility.Find(VisibilityView::Opening, 0);
+  ASSERT_NE(inputs.visibleTiles, nullptr);
+  map->DrawMap(device.Get(), inputs);
+  ASSERT_EQ(device->Draws().size(), 2u);
+  EXPECT_EQ(device->Draws()[0].state.Transform(D3DTS_WORLD)._41, -50.0f);
+  EXPECT_EQ(device->Draws()[1].state.Transform(D3DTS_WORLD)._41, 50.0f);
+  // The second object of the first placement, then the first of the second (their own buffers).
+  EXPECT_NE(device->Draws()[0].state.indices, device->Draws()[1].state.indices);
+  for (int i = 0; i < map->meshCount; ++i) EXPECT_EQ(map->meshes[i].mesh.drawnObjects, nullptr);
 }
 
 }  // namespace

@@ -35,20 +35,25 @@ D3DXVECTOR3 Centroid(const WorldTriangle& t) {
 // screen, which for Direct3D's left-handed axes means (b - a) x (c - a) points back at the viewer:
 // the determinant below is then positive. Points on an edge count as hits, so that a ray along
 // the edge two faces share is not let through between them by rounding.
-bool HitsTriangle(const WorldTriangle& t, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float nearest,
-                  float farthest) {
+// The distance of the hit, or a negative number when there is none.
+float TriangleHit(const WorldTriangle& t, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) {
   const D3DXVECTOR3 e1 = t.b - t.a, e2 = t.c - t.a;
   const D3DXVECTOR3 p = Cross(direction, e2);
   const float det = Dot(e1, p);
-  if (!(det > 0.0f)) return false;
+  if (!(det > 0.0f)) return -1.0f;
   const float slack = 1e-4f * det;
   const D3DXVECTOR3 s = origin - t.a;
   const float u = Dot(s, p);
-  if (u < -slack || u > det + slack) return false;
+  if (u < -slack || u > det + slack) return -1.0f;
   const D3DXVECTOR3 q = Cross(s, e1);
   const float v = Dot(direction, q);
-  if (v < -slack || u + v > det + slack) return false;
-  const float distance = Dot(e2, q) / det;
+  if (v < -slack || u + v > det + slack) return -1.0f;
+  return Dot(e2, q) / det;
+}
+
+bool HitsTriangle(const WorldTriangle& t, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float nearest,
+                  float farthest) {
+  const float distance = TriangleHit(t, origin, direction);
   return distance >= nearest && distance <= farthest;
 }
 
@@ -131,6 +136,38 @@ bool RayCaster::HitsFrontFace(const D3DXVECTOR3& origin, const D3DXVECTOR3& dire
     stack[depth++] = self + 1;
   }
   return false;
+}
+
+bool RayCaster::NearestFrontFace(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float nearest, float farthest,
+                                 std::uint32_t& tag, float& distance) const {
+  if (nodes_.empty()) return false;
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const D3DXVECTOR3 inverse(direction.x != 0.0f ? 1.0f / direction.x : kInfinity,
+                            direction.y != 0.0f ? 1.0f / direction.y : kInfinity,
+                            direction.z != 0.0f ? 1.0f / direction.z : kInfinity);
+  bool found = false;
+  std::uint32_t stack[64];
+  int depth = 0;
+  stack[depth++] = 0;
+  while (depth > 0) {
+    const Node& node = nodes_[stack[--depth]];
+    if (!HitsBox(node.boxMin, node.boxMax, origin, inverse, nearest, farthest)) continue;
+    if (node.count > 0) {
+      for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+        const float hit = TriangleHit(triangles_[i], origin, direction);
+        if (hit >= nearest && hit <= farthest) {
+          farthest = distance = hit;
+          tag = triangles_[i].tag;
+          found = true;
+        }
+      }
+      continue;
+    }
+    const auto self = static_cast<std::uint32_t>(&node - nodes_.data());
+    stack[depth++] = node.right;
+    stack[depth++] = self + 1;
+  }
+  return found;
 }
 
 }  // namespace skv::test

@@ -11,7 +11,8 @@
 namespace skv::test {
 
 struct WorldTriangle {
-  D3DXVECTOR3 a, b, c;  // in drawing order
+  D3DXVECTOR3 a, b, c;    // in drawing order
+  std::uint32_t tag = 0;  // the caller's name for it
 };
 
 class RayCaster {
@@ -21,6 +22,11 @@ class RayCaster {
   // True when the ray from `origin` along `direction` (any length) meets a front face at a
   // distance (in units of the direction's length) between nearest and farthest.
   bool HitsFrontFace(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float nearest, float farthest) const;
+
+  // The tag and distance of the nearest front face the ray meets between nearest and farthest;
+  // false when there is none.
+  bool NearestFrontFace(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float nearest, float farthest,
+                        std::uint32_t& tag, float& distance) const;
 
   std::size_t TriangleCount() const { return triangles_.size(); }
 

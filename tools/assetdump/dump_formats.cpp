@@ -1,10 +1,12 @@
 #include "tools/assetdump/dump_formats.h"
 
 #include <memory>
+#include <string>
 
 #include "model/logic/camera_tracks.h"
 #include "model/logic/emd_model.h"
 #include "model/logic/esa_clip.h"
+#include "model/logic/visibility_sets.h"
 #include "formats/orcs_format.h"
 #include "model/scene_map.h"
 
@@ -112,6 +114,39 @@ bool DumpEmp(const void* data, std::size_t size, std::FILE* out, std::FILE* err)
       std::fprintf(out, "%s", p.keepHeight == 1 ? ", keeps height" : "");
     }
     std::fprintf(out, "%s\n", p.hidden ? ", hidden" : "");
+  }
+  return true;
+}
+
+bool DumpEvs(const void* data, std::size_t size, std::FILE* out, std::FILE* err) {
+  VisibilitySets sets;
+  if (!sets.Parse(data, size)) {
+    std::fprintf(
+        err,
+        "EVS: wrong magic or version, counts beyond the limits or the block, an unknown view, or bytes past the end\n");
+    return false;
+  }
+  static const char* const kViews[kVisibilityViewCount] = {"opening view", "track", "close-ups"};
+  const std::vector<std::uint16_t>& counts = sets.ObjectCounts();
+  int tiles = 0;
+  for (std::uint16_t c : counts) tiles += c;
+  std::fprintf(out, "EVS visibility sets: %zu placements, %d tiles, %zu sets, stretches of %g\n", counts.size(), tiles,
+               sets.Sets().size(), sets.StretchLength());
+  for (const VisibilitySet& set : sets.Sets()) {
+    const std::uint8_t* mask = sets.Mask(set);
+    std::fprintf(out, "  %s %u", kViews[static_cast<int>(set.view)], set.index);
+    if (set.view == VisibilityView::TrackStretch) std::fprintf(out, " segment %u stretch %u", set.segment, set.stretch);
+    int kept = 0;
+    std::string bits;
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+      bits += p ? " " : "";
+      for (int o = 0; o < counts[p]; ++o) {
+        const bool seen = TileBit(sets.PlacementBits(mask, static_cast<int>(p)), o);
+        kept += seen ? 1 : 0;
+        bits += seen ? '1' : '.';
+      }
+    }
+    std::fprintf(out, ": %d of %d tiles  %s\n", kept, tiles, bits.c_str());
   }
   return true;
 }

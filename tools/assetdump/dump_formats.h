@@ -9,6 +9,7 @@ namespace skv {
 bool DumpEmd(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 bool DumpEsa(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 bool DumpEmp(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
+bool DumpEvs(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 bool DumpEvd(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 bool DumpOrcs(const void* data, std::size_t size, std::FILE* out, std::FILE* err);
 

@@ -1,5 +1,5 @@
 // assetdump FILE: prints an asset file's contents; the format follows from the extension
-// (.emd, .esa, .emp, .evd, .dat), case-insensitive. Exit code 0 on success, 1 on a malformed
+// (.emd, .esa, .emp, .evd, .evs, .dat), case-insensitive. Exit code 0 on success, 1 on a malformed
 // file, 2 on usage or read errors.
 #include <cctype>
 #include <cstdio>
@@ -13,7 +13,7 @@ namespace skv {
 
 int Main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: assetdump FILE   (EMD, ESA, EMP, EVD or Orcs.dat)\n");
+    std::fprintf(stderr, "usage: assetdump FILE   (EMD, ESA, EMP, EVD, EVS or Orcs.dat)\n");
     return 2;
   }
   const std::string path = argv[1];
@@ -32,10 +32,13 @@ int Main(int argc, char** argv) {
     dump = DumpEmp;
   else if (ext == "evd")
     dump = DumpEvd;
+  else if (ext == "evs")
+    dump = DumpEvs;
   else if (ext == "dat")
     dump = DumpOrcs;
   if (!dump) {
-    std::fprintf(stderr, "assetdump: %s: unknown extension (expected .emd, .esa, .emp, .evd or .dat)\n", path.c_str());
+    std::fprintf(stderr, "assetdump: %s: unknown extension (expected .emd, .esa, .emp, .evd, .evs or .dat)\n",
+                 path.c_str());
     return 2;
   }
   void* data = nullptr;

@@ -15,6 +15,7 @@
 #include "formats/esa_format.h"
 #include "formats/emp_format.h"
 #include "formats/evd_format.h"
+#include "formats/evs_format.h"
 #include "formats/orcs_format.h"
 
 namespace skv {
@@ -190,6 +191,23 @@ struct OrcsFileDesc {
 };
 
 bool WriteOrcs(const OrcsFileDesc& desc, std::vector<std::uint8_t>& out, std::string* error = nullptr);
+
+// ---- Visibility sets of the scene map (.evs) ----
+
+struct EvsSetDesc {
+  VisibilityView view = VisibilityView::Opening;
+  std::uint16_t index = 0, segment = 0, stretch = 0;
+  // Per placement, one flag per object: whether that tile can be seen (sized as objectCounts).
+  std::vector<std::vector<bool>> visible;
+};
+
+struct EvsFileDesc {
+  std::vector<std::uint16_t> objectCounts;  // per map placement
+  float stretchLength = 100.0f;
+  std::vector<EvsSetDesc> sets;
+};
+
+bool WriteEvs(const EvsFileDesc& desc, std::vector<std::uint8_t>& out, std::string* error = nullptr);
 
 // Writes bytes to a file; false when it cannot be written.
 bool SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
