@@ -140,7 +140,10 @@ bool SaverSession::RecordingDone() const {
   return recording_.frameLimit != 0 && framesRendered >= recording_.frameLimit;
 }
 
-void SaverSession::BeforeDeviceReset() { gTextureTable.ReleaseDeviceTargets(); }
+void SaverSession::BeforeDeviceReset() {
+  gTextureTable.ReleaseDeviceTargets();
+  scaledWorld_.Release();
+}
 
 void SaverSession::AfterDeviceReset() {
   gTextureTable.RestoreDeviceTargets();
@@ -156,6 +159,7 @@ void SaverSession::Release() {
   if (released_) return;
   released_ = true;
   gTextureTable.ReleaseAll();
+  scaledWorld_.Release();
   scene_.ReleaseDeviceObjects(device_);
   gVertexBufferPool.ReleaseAll();
   DetachDevice();
@@ -196,7 +200,9 @@ void SaverSession::MoveScene(float elapsedMs) { scene_.FrameMove(device_, elapse
 
 void SaverSession::RenderScene() {
   device_->BeginScene();
+  const bool scaled = scaledWorld_.Begin(device_, worldScale_);
   scene_.Render(device_);
+  if (scaled) scaledWorld_.End(device_);
   if (scene_.passes.Begin(RenderPass::Overlay)) {
     DrawOverlay();
     scene_.passes.End(RenderPass::Overlay);

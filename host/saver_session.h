@@ -18,6 +18,7 @@
 #include "host/frame_clock.h"
 #include "host/recording_options.h"
 #include "host/run_timing.h"
+#include "host/scaled_world.h"
 #include "platform/d3d8.h"
 #include "platform/win32.h"
 #include "report/reporter.h"
@@ -127,6 +128,10 @@ class SaverSession {
 
   IDirect3DDevice8* Device() const { return device_; }
   Scene& scene() { return scene_; }
+  // The share of the back buffer's size the world is drawn at (scaled up under the overlay); 1.0,
+  // the default, draws it straight into the back buffer.
+  void SetWorldScale(float scale) { worldScale_ = scale; }
+  float WorldScale() const { return worldScale_; }
   // The skip list named a pass that does not exist; every pass stays in.
   bool skipListUnknown() const { return skipListUnknown_; }
 
@@ -152,6 +157,8 @@ class SaverSession {
   bool inFrames_ = false;
   bool skipListUnknown_ = false;
   bool released_ = false;
+  float worldScale_ = 1.0f;
+  ScaledWorldTarget scaledWorld_;
 };
 
 }  // namespace skv

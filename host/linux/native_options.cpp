@@ -129,6 +129,14 @@ NativeOptions ParseNativeOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (settingId != kSettingCount) {
       setting(settingId, negated);
+    } else if (name == "render-scale") {
+      if (!takeValue()) continue;
+      RenderScaleChoice choice;
+      if (ParseRenderScale(value, choice)) {
+        o.renderScale = choice;
+      } else {
+        problem("option " + arg + " takes auto or a scale from 0.5 to 1.0, not \"" + value + "\"; the default is kept");
+      }
     } else if (name == "clock" && hasValue && value.find(':') != std::string::npos) {
       recording();  // a start time: the recording's clock
     } else if (name == "clock") {
@@ -178,7 +186,7 @@ const char* NativeUsage() {
          "display:    --window (default) | --fullscreen | --headless | --root | --window-id ID\n"
          "            --size WIDTHxHEIGHT (window and headless, default 1024x768)\n"
          "settings:   --clock 24|12|off  --fps | --no-fps  --advanced-lighting | --no-advanced-lighting\n"
-         "            --music | --no-music  --volume 0-100  --gamma 10-200\n"
+         "            --music | --no-music  --volume 0-100  --gamma 10-200  --render-scale auto|0.5..1.0\n"
          "recordings: --frames N  --step MS  --seed N  --clock HH:MM:SS  --capture DIR\n"
          "            --capture-every K  --timing\n"
          "diagnostics: --log FILE (the run's checkpoints)  --pass-counts (the GPU's counts per drawing pass)\n"

@@ -10,6 +10,9 @@
 //   --fps / --no-fps  --advanced-lighting / --no-advanced-lighting  --music / --no-music
 //   --volume 0-100  --gamma 10-200 (percent)
 // and --clock 24|12|off, which sets the clock's two fields together.
+// The program's own --render-scale auto|0.5..1.0 (the world's share of the window's size; auto
+// follows the frame time, the default on a software renderer; recordings with --step keep 1.0 for
+// auto).
 // Recordings, as in the Windows build: --frames N --step MS --seed N --clock HH:MM:SS
 //   --capture DIR --capture-every K --timing
 // Diagnostics: --log FILE writes the run's checkpoints (device, loading, sound, shutdown) there;
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "host/recording_options.h"
+#include "host/render_scale.h"
 #include "settings/saver_settings.h"
 
 namespace skv {
@@ -48,6 +52,7 @@ struct NativeOptions {
   std::optional<ClockChoice> clock;
   // The value each setting's option chose (a flag 0 or 1, a number within the field's range).
   std::array<std::optional<std::int32_t>, kSettingCount> settings;
+  std::optional<RenderScaleChoice> renderScale;
 
   RecordingOptions recording;
   std::vector<std::string> problems;  // one line each, for standard error

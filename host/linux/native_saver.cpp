@@ -70,6 +70,8 @@ int NativeSaver::Run() {
     std::printf("peak_resident_kb %lld\n", static_cast<long long>(skv::PeakResidentKb()));
     std::printf("set_up_resident_kb %lld\n", static_cast<long long>(setUpResidentKb_));
     std::printf("end_resident_kb %lld\n", static_cast<long long>(skv::ResidentKb()));
+    std::printf("render_scale %s mean %.3f\n", renderScaleChoice_.automatic ? "auto" : "fixed",
+                renderScaleFrames_ ? renderScaleSum_ / static_cast<double>(renderScaleFrames_) : 1.0);
     std::fflush(stdout);
   }
   if (passCounts_) passCounts_->Report(stdout);
@@ -116,6 +118,11 @@ bool NativeSaver::CreateDevice() {
   if (options_.passCounts) StartPassCounts();
   // The device applies the ramp to the picture it presents (the display's own ramp is left
   // alone), so the setting shows in every display mode and in the captured frames.
+  D3DADAPTER_IDENTIFIER8 adapter{};
+  d3d_->GetAdapterIdentifier(0, 0, &adapter);
+  renderScaleChoice_ = ResolveRenderScale(options_.renderScale ? &*options_.renderScale : nullptr, adapter.Description,
+                                          options_.recording.hasStep);
+  renderScale_ = RenderScaleController(30.0f, renderScaleChoice_.fixed);
   session_.AttachDevice(d3d_, device_, pp.BackBufferFormat, nullptr);
   if (session_.skipListUnknown())
     std::fprintf(stderr, "skarnvale: unknown pass in --skip-passes %s; none skipped\n",
@@ -155,9 +162,17 @@ void NativeSaver::StartSound() {
 }
 
 void NativeSaver::Render(SaverSession& session) {
+  session.SetWorldScale(renderScale_.Scale());
+  renderScaleSum_ += renderScale_.Scale();
+  ++renderScaleFrames_;
   if (passCounts_) passCounts_->BeginFrame();
   session.RenderScene();
   if (passCounts_) passCounts_->EndFrame();
+  // The automatic scale follows the time from one frame's end to the next.
+  const std::uint64_t now = display_.Ticks();
+  if (renderScaleChoice_.automatic && lastRenderTick_ != 0)
+    renderScale_.AddFrame(static_cast<float>(now - lastRenderTick_));
+  lastRenderTick_ = now;
 }
 
 void NativeSaver::FollowDrawableSize() {

@@ -10,6 +10,7 @@
 #include "host/linux/pass_count_recorder.h"
 #include "host/linux/sdl_display.h"
 #include "host/run_log.h"
+#include "host/render_scale.h"
 #include "host/saver_session.h"
 #include "sound/linked_sound_library.h"
 #include "platform/d3d8.h"
@@ -70,6 +71,12 @@ class NativeSaver final : public SessionBody {
 
   std::int64_t setUpResidentKb_ = -1;  // resident once the scene is set up and the freed pages returned
   bool shutdownDone_ = false;
+  // The world's render scale (--render-scale): fixed, or following the frame time.
+  RenderScaleChoice renderScaleChoice_;
+  RenderScaleController renderScale_;
+  std::uint64_t lastRenderTick_ = 0;
+  double renderScaleSum_ = 0.0;  // over the frames drawn, for --timing
+  std::uint64_t renderScaleFrames_ = 0;
   UINT refusedWidth_ = 0, refusedHeight_ = 0;  // a size Reset refused, not asked for again
 };
 

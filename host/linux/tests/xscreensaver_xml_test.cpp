@@ -4,9 +4,12 @@
 #include <expat.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,14 +72,15 @@ std::vector<std::string> Words(const std::string& line) {
 
 struct Applied {
   SaverSettings settings;
+  std::optional<RenderScaleChoice> renderScale;  // the program's own option, no saver setting
   bool operator==(const Applied&) const = default;
 };
 
 Applied Apply(const std::string& line, std::vector<std::string>* problems = nullptr) {
   RegisterEmbeddedContent();
   const DefaultSettings defaults = LoadProgramDefaults();
-  Applied a{defaults.settings};
   const NativeOptions o = ParseNativeOptions(Words(line));
+  Applied a{defaults.settings, o.renderScale};
   if (problems) *problems = o.problems;
   ApplyOptions(o, a.settings);
   return a;
