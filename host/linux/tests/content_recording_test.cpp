@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,11 @@ using namespace test;
 
 constexpr const char* kSize = "256x192";
 
-// Runs the program headless and returns the folder with its captured frames.
+// Runs the program headless and returns the folder with its captured frames; a recording with
+// another name keeps its own folder.
 std::string Record(std::uint32_t seed, bool advanced, int stepMs, int frames, int captureEvery,
-                   const std::string& skipPasses = "") {
-  const std::string folder = FreshFolder("skv_content_recording");
+                   const std::string& skipPasses = "", const std::string& name = "skv_content_recording") {
+  const std::string folder = FreshFolder(name);
   std::vector<std::string> args = {"--headless",
                                    "--size",
                                    kSize,
@@ -106,35 +108,56 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ContentRecordingTest,
                          ::testing::Values(Recording{23, false}, Recording{23, true}, Recording{11, false},
                                            Recording{11, true}));
 
-// The troops on the bridge drawn on both paths: the army's pixels (those that change when the
-// army pass is left out) differ in mean brightness by at most a quarter.
+// The army's mean brightness in one captured frame: the pixels that change when the army pass is
+// left out.
+double ArmyBrightness(const Picture& with, const Picture& without, long* count) {
+  double sum = 0;
+  *count = 0;
+  for (size_t i = 0; i + 2 < with.rgb.size(); i += 3) {
+    int d = 0;
+    for (size_t c = 0; c < 3; ++c) d += std::abs(with.rgb[i + c] - without.rgb[i + c]);
+    if (d < 24) continue;
+    sum += (with.rgb[i] + with.rgb[i + 1] + with.rgb[i + 2]) / 3.0;
+    ++*count;
+  }
+  return *count > 0 ? sum / static_cast<double>(*count) : 0;
+}
+
+// The troops drawn on both paths, in wide shots of the bridge and in close-ups beside the road
+// (where the bump path's lights fall on other faces than the fixed path's directional light): the
+// army's pixels differ in mean brightness by at most a quarter.
 TEST(ContentRecording, TheArmyIsAsBrightOnBothPaths) {
-  struct Shot {
+  struct Shots {
     std::uint32_t seed;
-    int frame;
+    std::vector<int> frames;  // multiples of kEvery, at 400 ms steps
   };
-  for (const Shot& shot : {Shot{1, 96}}) {
-    double mean[2] = {0, 0};
-    for (int path = 0; path < 2; ++path) {
-      Picture with, without;
-      ASSERT_TRUE(LoadPicture(FrameFile(Record(shot.seed, path == 1, 300, shot.frame, shot.frame), shot.frame), with));
-      ASSERT_TRUE(LoadPicture(FrameFile(Record(shot.seed, path == 1, 300, shot.frame, shot.frame, "army"), shot.frame),
-                              without));
-      ASSERT_EQ(with.rgb.size(), without.rgb.size());
-      double sum = 0;
-      long count = 0;
-      for (size_t i = 0; i + 2 < with.rgb.size(); i += 3) {
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c) d += std::abs(with.rgb[i + c] - without.rgb[i + c]);
-        if (d < 24) continue;
-        sum += (with.rgb[i] + with.rgb[i + 1] + with.rgb[i + 2]) / 3.0;
-        ++count;
+  constexpr int kEvery = 12;
+  const Shots table[] = {
+      {23, {96, 300, 396, 480}},       // banner squad, siege tower and two orcs in close-up
+      {11, {84, 168, 300, 396, 468}},  // the beast on the bridge, a band at the gate, three close-ups
+      {5, {96}},                       // the siege tower at the gate
+  };
+  for (const Shots& shots : table) {
+    const int last = shots.frames.back();
+    std::string folders[2][2];  // [path][army left out]
+    for (int path = 0; path < 2; ++path)
+      for (int skip = 0; skip < 2; ++skip)
+        folders[path][skip] = Record(shots.seed, path == 1, 400, last, kEvery, skip ? "army" : "",
+                                     "skv_army_recording_" + std::to_string(path) + std::to_string(skip));
+    for (int frame : shots.frames) {
+      double mean[2] = {0, 0};
+      for (int path = 0; path < 2; ++path) {
+        Picture with, without;
+        ASSERT_TRUE(LoadPicture(FrameFile(folders[path][0], frame), with));
+        ASSERT_TRUE(LoadPicture(FrameFile(folders[path][1], frame), without));
+        ASSERT_EQ(with.rgb.size(), without.rgb.size());
+        long count = 0;
+        mean[path] = ArmyBrightness(with, without, &count);
+        ASSERT_GT(count, 200) << "seed " << shots.seed << " frame " << frame << ": too few army pixels to judge";
       }
-      ASSERT_GT(count, 200) << "seed " << shot.seed << ": too few army pixels to judge";
-      mean[path] = sum / count;
+      EXPECT_NEAR(mean[1] / mean[0], 1.0, 0.25)
+          << "seed " << shots.seed << " frame " << frame << ": fixed " << mean[0] << ", advanced " << mean[1];
     }
-    EXPECT_NEAR(mean[1] / mean[0], 1.0, 0.25)
-        << "seed " << shot.seed << " frame " << shot.frame << ": fixed " << mean[0] << ", advanced " << mean[1];
   }
 }
 

@@ -197,12 +197,12 @@ float GlossOf(const std::string& colourMap) {
   const struct {
     const char* prefix;
     float gloss;
-  } table[] = {{"army_iron", 0.8f},  {"army_mail", 0.7f},   {"army_eyes", 0.9f},    {"army_bone", 0.4f},
-               {"army_skin", 0.35f}, {"army_shield", 0.3f}, {"army_leather", 0.3f}, {"army_wood", 0.2f},
-               {"army_drum", 0.2f},  {"army_cloth", 0.1f},  {"army_banner", 0.1f}};
+  } table[] = {{"army_iron", 0.6f},  {"army_mail", 0.5f},    {"army_eyes", 0.9f},     {"army_bone", 0.25f},
+               {"army_skin", 0.15f}, {"army_shield", 0.15f}, {"army_leather", 0.15f}, {"army_wood", 0.1f},
+               {"army_drum", 0.1f},  {"army_cloth", 0.05f},  {"army_banner", 0.05f}};
   for (const auto& row : table)
     if (colourMap.rfind(row.prefix, 0) == 0) return row.gloss;
-  return 0.25f;  // hides
+  return 0.1f;  // hides
 }
 
 }  // namespace
@@ -235,11 +235,14 @@ std::vector<ArmyTexture> ArmyTextures() {
   t.push_back({kEyes, Eyes()});
   t.push_back({kBanner, Banner()});
   for (int s = 0; s < 12; ++s) t.push_back({ShieldTexture(s), ShieldFace(s)});
-  // The same pictures serve both lighting paths. The bump path draws a blue-violet ambient pass
-  // about as bright as the whole fixed-function lighting and then adds two strong point lights;
-  // the fixed-function path modulates by the normal map, whose flat blue is 0.5 + length / 2.
-  // Colour maps short of blue, short normals and a low alpha (the point lights' weight) bring
-  // the two to about the same brightness and hue.
+  // The same colour maps serve both lighting paths; the army's normal maps reach the picture only
+  // on the bump path. There a blue-violet ambient pass lights every face a little, and two point
+  // lights above the road add the rest, so that faces turned from them (the close-ups beside the
+  // road see many) stay darker and bluer than under the fixed-function path's directional light.
+  // Colour maps short of blue, normals of length 0.8 (n.l up to 0.8) and alpha 0.8 (the point
+  // lights' weight) bring the army's mean brightness on the bump path to within a fifth of the
+  // fixed path's in wide shots and close-ups alike; low gloss keeps the point lights' highlights
+  // from washing hides and skin out to white, which the fixed path never shows.
   const size_t colourMaps = t.size();
   for (size_t i = 0; i < colourMaps; ++i) {
     Image& picture = t[i].picture;

@@ -20,13 +20,13 @@ Vec3 OrcSkinTone(int kind);
 std::vector<ArmyTexture> ArmyTextures();
 
 // How the pictures are balanced between the two lighting paths: the share of blue the colour
-// maps keep, the length of the normals their normal maps store, and the colour maps' alpha,
-// which weighs the additive point-light passes of the bump path (they blend by source alpha)
-// and nothing else: it stays above the alpha test's cut-off, and the fixed-function path draws
-// the army unblended.
+// maps keep, the length of the normals their normal maps store (the bump path's n.l reaches at
+// most this length), and the colour maps' alpha, which weighs the additive point-light passes of
+// the bump path (they blend by source alpha) and nothing else: it stays above the alpha test's
+// cut-off, and the fixed-function path draws the army unblended.
 constexpr float kArmyBlueShare = 0.6f;
-constexpr float kArmyNormalLength = 0.4f;
-constexpr float kArmyLightShare = 0.75f;
+constexpr float kArmyNormalLength = 0.8f;
+constexpr float kArmyLightShare = 0.8f;
 
 // File names the models use.
 std::string SkinTexture(int kind);
