@@ -1,5 +1,6 @@
 #include "tools/content/world/models.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/content/core/noise.h"
@@ -70,7 +71,7 @@ void Boulder(Model& m, int obj, int mat, Vec3 centre, Vec3 radius, uint32_t seed
         (void)t;
         return Vec2{s * 6, -p.y / 256.0f};
       },
-      true);
+      false);
 }
 
 }  // namespace
@@ -314,7 +315,14 @@ Model BuildRocks() {
       {{520, 30, -120}, {90, 130, 80}}, {{200, 20, 220}, {60, 70, 50}},
   };
   uint32_t seed = 1200;
-  for (const auto& b : boulders) Boulder(m, 1, rock, b.c, b.r, seed++);
+  for (const auto& b : boulders) {
+    // A boulder whose flattened top barely clears the rolling ground shows only as dark slivers
+    // poking through it: each shows its flanks, its centre at least a fifth of its height above
+    // the ground under it.
+    Vec3 centre = b.c;
+    centre.y = std::max(centre.y, GroundHeight(centre.x, centre.z) + 0.2f * b.r.y);
+    Boulder(m, 1, rock, centre, b.r, seed++);
+  }
 
   // The tunnel massif where the road ends: a rock block with an arched bore.
   const Tunnel& tn = RoadTunnel();
@@ -426,7 +434,13 @@ Model BuildRockBack() {
           // Leaning back as it rises, with ledges and buttresses.
           float lean = 120.0f * t * t;
           float ledge = 30.0f * Fbm2(u * 60, y / 90.0f, 1401, 4);
-          float buttress = 45.0f * Fbm2(u * 140, 0.5f, 1402, 2);
+          // Buttresses that wander and break off with height (a relief that only follows the ring
+          // hangs in even vertical folds, like a curtain); at the foot, where the plateaus meet
+          // the cliffs, they stand as they are.
+          float wander = 1.5f * Fbm2(u * 20, y / 150.0f, 1403, 2);
+          float upper = Smooth(kRoadY + 60, kRoadY + 200, y);
+          float buttress =
+              45.0f * Lerp(Fbm2(u * 140, 0.5f, 1402, 2), Fbm2(u * 140 + wander, y / 330.0f, 1402, 3), upper);
           Vec3 pnt = base + out * (lean + ledge + buttress);
           pnt.y = y;
           return pnt;
@@ -490,9 +504,6 @@ Model BuildWall(bool left) {
     if (z > std::min(tA, tB) - 20 && z < std::max(tA, tB) + 20) continue;
     Block(m, 0, stone, {kWallFrontX - 16, yTop, z}, {kWallFrontX + 4, yTop + 36, z + 24}, sc, 4);
   }
-  // A string course: a thin ledge running along the front at the brazier height.
-  PanelXZ(m, 0, stone, 200.0f, kWallFrontX, kWallFrontX + 6, zsA, zsB, true, sc);
-  PanelZY(m, 0, stone, kWallFrontX + 6, zsA, zsB, 192.0f, 200.0f, true, sc);
   // Brazier pier, corbel and bowl.
   Vec3 fire = left ? kFireLeft : kFireRight;
   Block(m, 0, stone, {kWallFrontX, y0, fire.z - 26}, {-370.0f, yTop + 20, fire.z + 26}, sc, 1);

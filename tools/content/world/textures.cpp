@@ -139,17 +139,27 @@ Surface RockStrata(int size) {
 
 Surface Ground(int size) {
   Surface s{Image(size, size), {}, 0.15f};
-  const Vec3 ash{0.42f, 0.39f, 0.36f}, soil{0.33f, 0.27f, 0.22f}, cinder{0.22f, 0.2f, 0.2f}, pebble{0.55f, 0.5f, 0.46f};
+  const Vec3 ash{0.42f, 0.39f, 0.36f}, soil{0.33f, 0.27f, 0.22f}, cinder{0.22f, 0.2f, 0.2f}, pebble{0.5f, 0.46f, 0.42f};
   Fill(s.colour, [&](float u, float v) {
     float big = Fbm2(u * 5, v * 5, 201, 4, 5);
     float fine = Fbm2(u * 48, v * 48, 202, 3, 48);
     Vec3 c = Mix(soil, ash, 0.5f + 0.6f * big);
     c = Mix(c, cinder, Smooth(0.2f, 0.6f, Fbm2(u * 9, v * 9, 203, 3, 9)) * 0.6f);
     c = c * (0.85f + 0.25f * fine);
-    Cells p = Worley2(u * 28, v * 28, 204, 28);
-    float stone = Smooth(0.32f, 0.22f, p.f1) * (Hash01(p.id) > 0.55f ? 1.0f : 0.0f);
-    c = Mix(c, pebble * (0.55f + 0.3f * Hash01(p.id, 3)), stone * 0.7f);
-    c = c * (1 - 0.35f * Smooth(0.22f, 0.34f, p.f1) * Smooth(0.42f, 0.34f, p.f1) * (Hash01(p.id) > 0.55f));
+    // Scattered grit: warped cells of two sizes, only a few of them stones, each with a ragged
+    // outline and no rim, so that no regular pattern of round dots shows from afar.
+    for (int layer = 0; layer < 2; ++layer) {
+      const float cells = layer == 0 ? 16.0f : 36.0f;
+      const uint32_t seed = 204 + 10 * static_cast<uint32_t>(layer);
+      const float wu =
+          u + 0.6f / cells * Fbm2(u * cells * 0.5f, v * cells * 0.5f, seed + 1, 2, static_cast<int>(cells / 2));
+      const float wv =
+          v + 0.6f / cells * Fbm2(u * cells * 0.5f + 9, v * cells * 0.5f, seed + 2, 2, static_cast<int>(cells / 2));
+      Cells p = Worley2(wu * cells, wv * cells, seed, static_cast<int>(cells));
+      const float size = 0.12f + 0.14f * Hash01(p.id, 4);
+      const float stone = Smooth(size, size * 0.5f, p.f1) * (Hash01(p.id) > 0.7f ? 1.0f : 0.0f);
+      c = Mix(c, pebble * (0.7f + 0.3f * Hash01(p.id, 3)) * (0.85f + 0.25f * fine), stone * 0.45f);
+    }
     return FromVec(c);
   });
   return s;
