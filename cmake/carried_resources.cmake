@@ -2,6 +2,8 @@
 # resource script and the Linux program's embedding).
 #   skv_carried_resources(<out>): a flat list of name;number;type;file;origin per resource, the
 #   number read from resources/resource_ids.h.
+#   skv_carried_fields(<list> <first>): sets carried_name, carried_number, carried_type,
+#   carried_file and carried_origin to the resource whose fields begin at index <first>.
 function(skv_carried_resources out)
   set(resources_dir ${PROJECT_SOURCE_DIR}/resources)
   file(STRINGS ${resources_dir}/resource_ids.h defines REGEX "^#define IDR_[A-Z0-9_]+ [0-9]+$")
@@ -35,3 +37,12 @@ function(skv_carried_resources out)
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
+
+macro(skv_carried_fields list first)
+  list(SUBLIST ${list} ${first} 5 carried_fields)
+  list(GET carried_fields 0 carried_name)
+  list(GET carried_fields 1 carried_number)
+  list(GET carried_fields 2 carried_type)
+  list(GET carried_fields 3 carried_file)
+  list(GET carried_fields 4 carried_origin)
+endmacro()

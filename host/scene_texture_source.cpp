@@ -22,11 +22,6 @@ TextureRef TableTextureSource::LoadArchiveTexture(const char* folder, const char
 
 void TableTextureSource::SetTexture(DWORD stage, const TextureRef& ref) { table_.SetTexture(stage, ref); }
 
-TextureRef TableTextureSource::LoadFromMemory(const void* data, std::uint32_t size, const char* name,
-                                              const char* group) {
-  return table_.LoadFromMemoryDeferred(data, size, name, group);
-}
-
 TextureRef TableTextureSource::CreateRenderTarget(UINT width, UINT height) {
   return table_.Create(static_cast<int>(width), static_cast<int>(height), TextureTable::kRenderTarget, false);
 }

@@ -15,7 +15,6 @@ class TableTextureSource final : public SceneTextureSource {
 
   TextureRef LoadArchiveTexture(const char* folder, const char* fileName) override;
   void SetTexture(DWORD stage, const TextureRef& ref) override;
-  TextureRef LoadFromMemory(const void* data, std::uint32_t size, const char* name, const char* group) override;
   TextureRef CreateRenderTarget(UINT width, UINT height) override;
   TextureRef CreateDepthSurface(UINT width, UINT height) override;
   IDirect3DSurface8* Surface(const TextureRef& ref) override;

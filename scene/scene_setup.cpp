@@ -41,15 +41,6 @@ void LoadScaledModel(EmdMesh& model, const char* mesh, const char* animation, fl
   model.ScaleToHeight(height);
 }
 
-TextureRef LoadTexture(const char* entry, const char* name, const char* group, const SceneServices& s) {
-  void* block = nullptr;
-  std::size_t size = 0;
-  if (!s.assets->Extract(entry, &block, &size)) return TextureRef{};
-  TextureRef ref = s.textures->LoadFromMemory(block, static_cast<std::uint32_t>(size), name, group);
-  std::free(block);
-  return ref;
-}
-
 template <int N>
 void FillSlot(VertexBufferPool& pool, int& slot, const SceneVertex (&vertices)[N]) {
   pool.CreateVertexBuffer(slot, kSceneVertexFvf, N);
@@ -74,13 +65,13 @@ void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uin
   fireModel.ScaleToHeight(kFireHeight);
 
   for (int i = 1; i <= kFireFrameCount; ++i) {
-    char entry[64];
-    std::snprintf(entry, sizeof entry, i < 10 ? "Texture/Fire_Tex/f0%i.jpg" : "Texture/Fire_Tex/f%i.jpg", i);
-    fireFrames[i - 1] = LoadTexture(entry, entry, "Texture/Fire_Tex/", s);
+    char file[16];
+    std::snprintf(file, sizeof file, "f%02i.jpg", i);
+    fireFrames[i - 1] = s.textures->LoadArchiveTexture("Texture/Fire_Tex/", file);
   }
 
   InitParticles(particles, device, false);
-  particles.texture = LoadTexture("Texture/particle.JPG", "particle.JPG", "Texture/", s);
+  particles.texture = s.textures->LoadArchiveTexture("Texture/", "particle.JPG");
   for (int i = 0; i < kWarmUpRounds; ++i) {
     SpawnParticleBurst(particles.cloud, rng);
     UpdateParticles(particles.cloud, kWarmUpStep);
@@ -103,7 +94,7 @@ void Scene::InitScene(IDirect3DDevice8* device, const SceneServices& s, std::uin
   BuildSkyBox(sky, *s.pool);
   AddSkySet(sky, "Texture/dam_dn.jpg", "Texture/dam_up.jpg", "Texture/dam_bk.jpg", "Texture/dam_lf.jpg",
             "Texture/dam_rt.jpg", "Texture/dam_ft.jpg");
-  LoadSkyTextures(sky, *s.assets, *s.textures);
+  LoadSkyTextures(sky, *s.textures);
 
   for (int k = 0; k < kOrcKindCount; ++k) {
     char mesh[64], animation[64];

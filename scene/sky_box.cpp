@@ -1,10 +1,9 @@
 #include "scene/sky_box.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "gfx/vertex_buffer_pool.h"
-#include "model/asset_source.h"
 #include "scene/hand_built_meshes.h"
 #include "scene/scene_textures.h"
 
@@ -12,21 +11,14 @@ namespace skv {
 
 namespace {
 
-// The file name after the last folder separator.
-const char* FileName(const char* entry) {
+// The archive entry split at its last folder separator into the folder and the file name.
+TextureRef LoadFace(const char* entry, SceneTextureSource& textures) {
+  if (entry == nullptr) return TextureRef{};
   const char* name = entry;
   for (const char* p = entry; *p != '\0'; ++p)
     if (*p == '/' || *p == '\\') name = p + 1;
-  return name;
-}
-
-TextureRef LoadFace(const char* entry, AssetSource& assets, SceneTextureSource& textures) {
-  void* data = nullptr;
-  std::size_t size = 0;
-  if (entry == nullptr || !assets.Extract(entry, &data, &size)) return TextureRef{};
-  TextureRef ref = textures.LoadFromMemory(data, static_cast<std::uint32_t>(size), FileName(entry), "");
-  std::free(data);
-  return ref;
+  const std::string folder(entry, name);
+  return textures.LoadArchiveTexture(folder.c_str(), name);
 }
 
 }  // namespace
@@ -47,16 +39,16 @@ bool AddSkySet(SkyBox& sky, const char* down, const char* up, const char* back, 
   return true;
 }
 
-void LoadSkyTextures(SkyBox& sky, AssetSource& assets, SceneTextureSource& textures) {
+void LoadSkyTextures(SkyBox& sky, SceneTextureSource& textures) {
   for (int s = 0; s < sky.setCount; ++s) {
     const char* const* n = sky.names[s];
     SkyFaces& f = sky.sets[s];
-    f.down = LoadFace(n[0], assets, textures);
-    f.up = LoadFace(n[1], assets, textures);
-    f.back = LoadFace(n[2], assets, textures);
-    f.left = LoadFace(n[3], assets, textures);
-    f.right = LoadFace(n[4], assets, textures);
-    f.front = LoadFace(n[5], assets, textures);
+    f.down = LoadFace(n[0], textures);
+    f.up = LoadFace(n[1], textures);
+    f.back = LoadFace(n[2], textures);
+    f.left = LoadFace(n[3], textures);
+    f.right = LoadFace(n[4], textures);
+    f.front = LoadFace(n[5], textures);
   }
 }
 

@@ -30,7 +30,7 @@ void BuildSkyBox(SkyBox& sky, VertexBufferPool& pool);
 bool AddSkySet(SkyBox& sky, const char* down, const char* up, const char* back, const char* left, const char* right,
                const char* front);
 
-void LoadSkyTextures(SkyBox& sky, AssetSource& assets, SceneTextureSource& textures);
+void LoadSkyTextures(SkyBox& sky, SceneTextureSource& textures);
 
 // Draws set `set` centred on the eye (its bottom face left out); a set outside the loaded ones
 // draws nothing.

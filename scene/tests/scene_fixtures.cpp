@@ -177,13 +177,6 @@ TextureRef RecordingTextures::LoadArchiveTexture(const char* folder, const char*
   return Add(t, nullptr, fileName);
 }
 
-TextureRef RecordingTextures::LoadFromMemory(const void*, std::uint32_t, const char* name, const char* group) {
-  loaded.push_back(std::string(group) + "|" + name);
-  IDirect3DTexture8* t = nullptr;
-  device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t);
-  return Add(t, nullptr, name);
-}
-
 TextureRef RecordingTextures::CreateRenderTarget(UINT width, UINT height) {
   IDirect3DTexture8* t = nullptr;
   device_->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &t);

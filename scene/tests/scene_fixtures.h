@@ -43,7 +43,6 @@ class RecordingTextures : public SceneTextureSource {
 
   TextureRef LoadArchiveTexture(const char* folder, const char* fileName) override;
   void SetTexture(DWORD stage, const TextureRef& ref) override;
-  TextureRef LoadFromMemory(const void* data, std::uint32_t size, const char* name, const char* group) override;
   TextureRef CreateRenderTarget(UINT width, UINT height) override;
   TextureRef CreateDepthSurface(UINT width, UINT height) override;
   IDirect3DSurface8* Surface(const TextureRef& ref) override;
@@ -52,7 +51,7 @@ class RecordingTextures : public SceneTextureSource {
   IDirect3DBaseTexture8* Texture(int index) const;
   IDirect3DSurface8* SurfaceOf(int index) const;  // no reference added
 
-  std::vector<std::string> loaded;  // "group|name" of every LoadFromMemory
+  std::vector<std::string> loaded;  // "folder|file name" of every LoadArchiveTexture
 
  private:
   TextureRef Add(IDirect3DBaseTexture8* texture, IDirect3DSurface8* surface, const char* name);

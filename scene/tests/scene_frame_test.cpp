@@ -35,13 +35,13 @@ TEST_F(SceneTest, SetUpStartsTheOpeningState) {
 
 TEST_F(SceneTest, FireFramesAreF01ToF32) {
   Init();
-  EXPECT_FALSE(Loaded(*textures, "Texture/Fire_Tex/|Texture/Fire_Tex/f00.jpg"));
-  EXPECT_TRUE(Loaded(*textures, "Texture/Fire_Tex/|Texture/Fire_Tex/f01.jpg"));
-  EXPECT_TRUE(Loaded(*textures, "Texture/Fire_Tex/|Texture/Fire_Tex/f09.jpg"));
-  EXPECT_TRUE(Loaded(*textures, "Texture/Fire_Tex/|Texture/Fire_Tex/f10.jpg"));
-  EXPECT_TRUE(Loaded(*textures, "Texture/Fire_Tex/|Texture/Fire_Tex/f32.jpg"));
+  EXPECT_FALSE(Loaded(*textures, "Texture/Fire_Tex/|f00.jpg"));
+  EXPECT_TRUE(Loaded(*textures, "Texture/Fire_Tex/|f01.jpg"));
+  EXPECT_TRUE(Loaded(*textures, "Texture/Fire_Tex/|f09.jpg"));
+  EXPECT_TRUE(Loaded(*textures, "Texture/Fire_Tex/|f10.jpg"));
+  EXPECT_TRUE(Loaded(*textures, "Texture/Fire_Tex/|f32.jpg"));
   EXPECT_TRUE(Loaded(*textures, "Texture/|particle.JPG"));
-  EXPECT_TRUE(Loaded(*textures, "|dam_ft.jpg"));
+  EXPECT_TRUE(Loaded(*textures, "Texture/|dam_ft.jpg"));
   for (const TextureRef& f : scene->fireFrames) EXPECT_GE(f.index, 0);
 }
 
