@@ -103,11 +103,11 @@ PageSettings ParsePageSettings(const std::string& query) {
   return page;
 }
 
-void ApplyPageSettings(const PageSettings& page, SaverSettings& settings, bool& useAdvLight) {
+void ApplyPageSettings(const PageSettings& page, SaverSettings& settings) {
   if (page.showTime) settings.showTime = *page.showTime;
   if (page.clock24h) settings.clock24h = *page.clock24h;
   if (page.showFps) settings.showFps = *page.showFps;
-  if (page.useAdvLight) useAdvLight = *page.useAdvLight;
+  if (page.useAdvLight) settings.useAdvLight = *page.useAdvLight;
   if (page.music) settings.music = *page.music;
   if (page.volume) {
     if (*page.volume == 0)

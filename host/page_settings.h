@@ -30,6 +30,6 @@ PageSettings ParsePageSettings(const std::string& query);
 
 // The settings the page runs with: the defaults with the address's choices over them. Volume 0
 // turns the music off (the music chain plays at 1...100).
-void ApplyPageSettings(const PageSettings& page, SaverSettings& settings, bool& useAdvLight);
+void ApplyPageSettings(const PageSettings& page, SaverSettings& settings);
 
 }  // namespace skv

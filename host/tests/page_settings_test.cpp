@@ -15,15 +15,15 @@ TEST(PageSettingsTest, EverySettingIsReadAndApplied) {
   settings.showTime = 0;
   settings.clock24h = 1;
   settings.music = 1;
-  bool useAdvLight = true;
-  ApplyPageSettings(page, settings, useAdvLight);
+  settings.useAdvLight = 1;
+  ApplyPageSettings(page, settings);
   EXPECT_EQ(settings.showTime, 1);
   EXPECT_EQ(settings.clock24h, 0);
   EXPECT_EQ(settings.musicVolume, 40);
   EXPECT_EQ(settings.music, 1);
   EXPECT_EQ(settings.gamma, 120);
   EXPECT_EQ(settings.showFps, 1);
-  EXPECT_FALSE(useAdvLight);
+  EXPECT_EQ(settings.useAdvLight, 0);
   EXPECT_TRUE(page.recording.hasSeed);
   EXPECT_EQ(page.recording.seed, 7u);
   EXPECT_TRUE(page.recording.hasStep);
@@ -46,8 +46,7 @@ TEST(PageSettingsTest, VolumeZeroTurnsTheMusicOff) {
   SaverSettings settings;
   settings.music = 1;
   settings.musicVolume = 75;
-  bool useAdvLight = true;
-  ApplyPageSettings(ParsePageSettings("volume=0"), settings, useAdvLight);
+  ApplyPageSettings(ParsePageSettings("volume=0"), settings);
   EXPECT_EQ(settings.music, 0);
   EXPECT_EQ(settings.musicVolume, 75);
 }
@@ -67,14 +66,14 @@ TEST(PageSettingsTest, BadValuesAndUnknownNamesFallBackWithAMessage) {
     settings.showTime = 1;
     settings.clock24h = 1;
     settings.showFps = 0;
-    bool useAdvLight = true;
-    ApplyPageSettings(page, settings, useAdvLight);
+    settings.useAdvLight = 1;
+    ApplyPageSettings(page, settings);
     EXPECT_EQ(settings.musicVolume, 75);
     EXPECT_EQ(settings.gamma, 100);
     EXPECT_EQ(settings.showTime, 1);
     EXPECT_EQ(settings.clock24h, 1);
     EXPECT_EQ(settings.showFps, 0);
-    EXPECT_TRUE(useAdvLight);
+    EXPECT_EQ(settings.useAdvLight, 1);
     EXPECT_EQ(page.recording, RecordingOptions{});
   }
 }

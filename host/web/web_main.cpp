@@ -24,8 +24,10 @@ namespace {
 
 std::unique_ptr<WebSaver> gSaver;
 
+std::uint64_t NowMs() { return static_cast<std::uint64_t>(emscripten_get_now()); }
+
 void RunFrame() {
-  if (!gSaver->Frame(emscripten_get_now())) emscripten_cancel_main_loop();
+  if (!gSaver->Frame(NowMs())) emscripten_cancel_main_loop();
 }
 
 void ToggleFullScreen() {
@@ -74,7 +76,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skv_web_add_block(int number, const char* t
 // Loads and starts the frames; 0 when the page cannot play (the reason is on the console).
 extern "C" EMSCRIPTEN_KEEPALIVE int skv_web_start(const char* query) {
   skv::gSaver = std::make_unique<skv::WebSaver>(query ? query : "");
-  if (!skv::gSaver->Start()) return 0;
+  if (!skv::gSaver->Start(skv::NowMs())) return 0;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, &skv::OnKey);
   emscripten_set_dblclick_callback("#canvas", nullptr, EM_FALSE, &skv::OnDoubleClick);
   emscripten_set_main_loop(&skv::RunFrame, 0, EM_FALSE);
@@ -94,6 +96,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int skv_web_setting(const char* name) {
   if (key == "gamma") return s.gamma;
   if (key == "fps") return s.showFps;
   if (key == "clock") return s.showTime ? (s.clock24h ? 24 : 12) : 0;
-  if (key == "advanced") return skv::gSaver->UseAdvLight() ? 1 : 0;
+  if (key == "advanced") return s.useAdvLight ? 1 : 0;
   return -1;
 }

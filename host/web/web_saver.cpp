@@ -1,33 +1,17 @@
 #include "host/web/web_saver.h"
 
 #include <cstdio>
-#include <ctime>
 
-#include "gfx/texture_table.h"
-#include "gfx/vertex_buffer_pool.h"
-#include "host/gamma_ramp.h"
-#include "host/scene_overlay_layout.h"
-#include "host/scene_texture_source.h"
 #include "resources/resource_ids.h"
-#include "settings/archive_keys.h"
 #include "settings/resource_text.h"
 
 namespace skv {
 
 namespace {
 
-constexpr double kFrameRateWindowMs = 1000.0;
-
 SoundResource FindCarriedSound(int number) {
   const auto bytes = LoadModuleResource(number, SKV_RT_SOUND);
   return {bytes.data(), static_cast<DWORD>(bytes.size())};
-}
-
-// The device applies the ramp to the picture it presents.
-void SetGamma(IDirect3DDevice8* device, int gamma) {
-  D3DGAMMARAMP ramp = {};
-  for (auto* channel : {&ramp.red, &ramp.green, &ramp.blue}) BuildGammaRamp(gamma, *channel);
-  device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
 }
 
 DefaultSettings LoadPageDefaults() {
@@ -36,14 +20,13 @@ DefaultSettings LoadPageDefaults() {
   return BuildDefaultSettings(table);
 }
 
+void Log(const char* line) { std::printf("skarnvale: %s\n", line); }
+
 }  // namespace
 
 WebSaver::WebSaver(const std::string& query)
     : page_(ParsePageSettings(query)), defaults_(LoadPageDefaults()), settings_(defaults_.settings) {
-  bool useAdvLight = defaults_.useAdvLight;
-  ApplyPageSettings(page_, settings_, useAdvLight);
-  scene_.useAdvLight = useAdvLight;
-  ApplySceneOverlayLayout(overlay_);
+  ApplyPageSettings(page_, settings_);
   // A bad address still plays: each problem is a console message and the default stays.
   for (const std::string& problem : page_.problems) std::fprintf(stderr, "skarnvale: %s\n", problem.c_str());
 }
@@ -51,33 +34,27 @@ WebSaver::WebSaver(const std::string& query)
 WebSaver::~WebSaver() { Shutdown(); }
 
 Reporter WebSaver::LendReporter() {
-  return Reporter{[](const char* line) { std::printf("skarnvale: %s\n", line); },
+  return Reporter{[](const char* line) { Log(line); },
                   [](const char* text, const char* caption, MessageIcon) {
                     std::fprintf(stderr, "skarnvale: %s: %s\n", caption ? caption : "", text ? text : "");
                   },
-                  timing_.PhaseMarks()};
+                  session_.timing.PhaseMarks()};
 }
 
-bool WebSaver::Start() {
+bool WebSaver::Start(std::uint64_t nowMs) {
+  // Recordings keep the canvas's picture after each frame, so the page can read it back.
   if (!canvas_.Open(page_.recording.hasStep)) {
     std::fprintf(stderr, "skarnvale: this browser makes no WebGL 2 context\n");
     return false;
   }
   if (!CreateDevice()) return false;
-  const Reporter phases = LendReporter();
-  {
-    PhaseScope phase(phases, "digits");
-    LoadDigitTextures(overlay_, gTextureTable, ArchivePassword("digits"), LendReporter());
-  }
-  {
-    PhaseScope phase(phases, "scene");
-    LoadScene();
-  }
-  {
+  if (session_.Load()) {
+    const Reporter phases = LendReporter();
     PhaseScope phase(phases, "sound");
     StartSound();
   }
-  std::printf("skarnvale: All Data Was Loaded.\n");
+  Log("All Data Was Loaded.");
+  session_.StartFrames(nowMs);
   return true;
 }
 
@@ -102,29 +79,8 @@ bool WebSaver::CreateDevice() {
     std::fprintf(stderr, "skarnvale: the Direct3D device could not be made\n");
     return false;
   }
-  gTextureTable.Init(d3d_, device_, pp.BackBufferFormat, LendReporter());
-  gVertexBufferPool.Init(device_, nullptr);
-  SetGamma(device_, settings_.gamma);
-  timing_.MarkDeviceCreated();
-  scene_.RestoreDeviceObjects(device_);
-  ShowLoadingScreen(device_, overlay_, gVertexBufferPool, LendReporter(), [this] { Present(); });
+  session_.AttachDevice(d3d_, device_, pp.BackBufferFormat, nullptr);
   return true;
-}
-
-void WebSaver::LoadScene() {
-  archive_ = std::make_unique<ArchiveAssetSource>(LendReporter());
-  archive_->StartPrefetch();
-  textures_ = std::make_unique<TableTextureSource>(*archive_, gTextureTable);
-  SceneServices services;
-  services.assets = archive_.get();
-  services.textures = textures_.get();
-  services.pool = &gVertexBufferPool;
-  services.reporter = LendReporter();
-  const std::uint32_t seed =
-      page_.recording.hasSeed ? page_.recording.seed : static_cast<std::uint32_t>(std::time(nullptr));
-  scene_.InitScene(device_, services, seed);
-  gTextureTable.FinishDeferred();
-  archive_->ForgetExtracted();
 }
 
 void WebSaver::StartSound() {
@@ -132,44 +88,17 @@ void WebSaver::StartSound() {
   sound.music = settings_.music != 0;
   sound.sfx = settings_.sfx != 0;
   sound.musicVolume = static_cast<DWORD>(settings_.musicVolume);
-  music_.InitSound(sound, nullptr, &FindCarriedSound, [](const char* line) { std::printf("skarnvale: %s\n", line); });
+  music_.InitSound(sound, nullptr, &FindCarriedSound, [](const char* line) { Log(line); });
 }
 
-bool WebSaver::Frame(double nowMs) {
+bool WebSaver::Frame(std::uint64_t nowMs) {
   if (!device_) return false;
-  if (!inFrames_) {
-    inFrames_ = true;
-    lastMs_ = rateWindowStartMs_ = nowMs;
-  }
-  float elapsed = static_cast<float>(nowMs - lastMs_);
-  lastMs_ = nowMs;
-  if (page_.recording.hasStep) {
-    elapsed = page_.recording.stepMs;
-    framesPerSecond_ = static_cast<std::int32_t>(RecordedFrameRate(page_.recording.stepMs));
-  } else if (nowMs - rateWindowStartMs_ >= kFrameRateWindowMs) {
-    framesPerSecond_ = frameCounter_;
-    frameCounter_ = 0;
-    rateWindowStartMs_ = nowMs;
-  }
   FollowCanvasSize();
-  timing_.BeginFrame();
-  scene_.FrameMove(device_, elapsed);
-  sceneTimeMs_ += elapsed;
-  device_->BeginScene();
-  scene_.Render(device_);
-  if (scene_.passes.Begin(RenderPass::Overlay)) {
-    DrawOverlay(device_, overlay_, gTextureTable, gVertexBufferPool, settings_, framesPerSecond_,
-                OverlayClockText().c_str());
-    scene_.passes.End(RenderPass::Overlay);
-  }
-  device_->EndScene();
-  Present();
-  timing_.EndFrame();
-  ++frameCounter_;
-  ++framesRendered_;
-  return page_.recording.frameLimit == 0 || framesRendered_ < page_.recording.frameLimit;
+  session_.Step(nowMs);
+  return !session_.RecordingDone();
 }
 
+// The page's size changes with the browser's window and full screen: the back buffer follows it.
 void WebSaver::FollowCanvasSize() {
   canvas_.FollowPageSize();
   int width = 0, height = 0;
@@ -178,43 +107,25 @@ void WebSaver::FollowCanvasSize() {
   const UINT w = static_cast<UINT>(width), h = static_cast<UINT>(height);
   if (w == presentParams_.BackBufferWidth && h == presentParams_.BackBufferHeight) return;
   if (w == refusedWidth_ && h == refusedHeight_) return;
-  gTextureTable.ReleaseDeviceTargets();
+  session_.BeforeDeviceReset();
   D3DPRESENT_PARAMETERS resized = presentParams_;
   resized.BackBufferWidth = w;
   resized.BackBufferHeight = h;
-  const bool reset = SUCCEEDED(device_->Reset(&resized));
-  gTextureTable.RestoreDeviceTargets();
-  if (reset) {
+  if (SUCCEEDED(device_->Reset(&resized))) {
     presentParams_ = resized;
   } else {
     refusedWidth_ = w;
     refusedHeight_ = h;
   }
-  scene_.RestoreDeviceObjects(device_);
-}
-
-void WebSaver::Present() {
-  timing_.MarkPresentCall();
-  device_->Present(nullptr, nullptr, nullptr, nullptr);
-  timing_.MarkPresent(inFrames_);
-}
-
-std::string WebSaver::OverlayClockText() const {
-  if (page_.recording.hasClock) return ClockTextAt(page_.recording.clockStartSeconds, sceneTimeMs_);
-  const std::time_t now = std::time(nullptr);
-  std::tm local = {};
-  localtime_r(&now, &local);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
+  session_.AfterDeviceReset();
 }
 
 void WebSaver::Shutdown() {
   if (shutdownDone_) return;
   shutdownDone_ = true;
+  session_.EndFrames();
   music_.ShutdownSound();
-  gTextureTable.ReleaseAll();
-  if (device_) scene_.ReleaseDeviceObjects(device_);
+  session_.Release();
   if (device_) device_->Release();
   device_ = nullptr;
   if (d3d_) d3d_->Release();
