@@ -6,6 +6,7 @@
 
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_matrix.h"
+#include "platform/d3d8_accepted_states.h"
 #include "platform/d3d8_defaults.h"
 
 namespace skv::gl {
@@ -63,19 +64,6 @@ GLint AddressMode(DWORD mode) {
     case D3DTADDRESS_BORDER: return kBorderAddressMode;
     default: return GL_REPEAT;
   }
-}
-
-bool KnownBlend(DWORD v) { return v >= D3DBLEND_ZERO && v <= D3DBLEND_BOTHINVSRCALPHA; }
-bool KnownCompare(DWORD v) { return v >= D3DCMP_NEVER && v <= D3DCMP_ALWAYS; }
-
-bool KnownOp(DWORD op) {
-  return op >= D3DTOP_DISABLE && op <= D3DTOP_LERP && op != D3DTOP_BUMPENVMAP && op != D3DTOP_BUMPENVMAPLUMINANCE &&
-         op != D3DTOP_PREMODULATE;
-}
-
-bool KnownArg(DWORD arg) {
-  return (arg & D3DTA_SELECTMASK) <= D3DTA_TEMP &&
-         (arg & ~(D3DTA_SELECTMASK | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)) == 0;
 }
 
 }  // namespace
@@ -224,95 +212,7 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     return Unsupported(std::string(what) + " (render state " + std::to_string(index) + " = " + std::to_string(value) +
                        ")");
   };
-  switch (state) {
-    // What the device implements, whatever the value.
-    case D3DRS_ZENABLE:
-      if (value > D3DZB_TRUE) return refuse("w-buffering");
-      break;
-    case D3DRS_FILLMODE:
-      if (value < D3DFILL_POINT || value > D3DFILL_SOLID) return refuse("fill mode");
-      break;
-    case D3DRS_SHADEMODE:
-      if (value != D3DSHADE_GOURAUD) return refuse("flat shading");
-      break;
-    case D3DRS_SRCBLEND:
-    case D3DRS_DESTBLEND:
-      if (!KnownBlend(value)) return refuse("blend factor");
-      break;
-    case D3DRS_ZFUNC:
-    case D3DRS_ALPHAFUNC:
-    case D3DRS_STENCILFUNC:
-      if (!KnownCompare(value)) return refuse("comparison");
-      break;
-    case D3DRS_CULLMODE:
-      if (value < D3DCULL_NONE || value > D3DCULL_CCW) return refuse("cull mode");
-      break;
-    case D3DRS_BLENDOP:
-      if (value < D3DBLENDOP_ADD || value > D3DBLENDOP_MAX) return refuse("blend operation");
-      break;
-    case D3DRS_DIFFUSEMATERIALSOURCE:
-    case D3DRS_SPECULARMATERIALSOURCE:
-    case D3DRS_AMBIENTMATERIALSOURCE:
-    case D3DRS_EMISSIVEMATERIALSOURCE:
-      if (value > D3DMCS_COLOR2) return refuse("material source");
-      break;
-    case D3DRS_ZWRITEENABLE:
-    case D3DRS_ALPHATESTENABLE:
-    case D3DRS_ALPHAREF:
-    case D3DRS_DITHERENABLE:
-    case D3DRS_ALPHABLENDENABLE:
-    case D3DRS_SPECULARENABLE:
-    case D3DRS_ZBIAS:
-    case D3DRS_STENCILENABLE:
-    case D3DRS_STENCILFAIL:
-    case D3DRS_STENCILZFAIL:
-    case D3DRS_STENCILPASS:
-    case D3DRS_STENCILREF:
-    case D3DRS_STENCILMASK:
-    case D3DRS_STENCILWRITEMASK:
-    case D3DRS_TEXTUREFACTOR:
-    case D3DRS_LIGHTING:
-    case D3DRS_AMBIENT:
-    case D3DRS_COLORVERTEX:
-    case D3DRS_LOCALVIEWER:
-    case D3DRS_NORMALIZENORMALS:
-    case D3DRS_COLORWRITEENABLE:
-    // Values that change nothing here: clipping is always on, there is no multisampling,
-    // and fog parameters only matter once fog is on.
-    case D3DRS_CLIPPING:
-    case D3DRS_LASTPIXEL:
-    case D3DRS_MULTISAMPLEANTIALIAS:
-    case D3DRS_MULTISAMPLEMASK:
-    case D3DRS_SOFTWAREVERTEXPROCESSING:
-    case D3DRS_FOGCOLOR:
-    case D3DRS_FOGSTART:
-    case D3DRS_FOGEND:
-    case D3DRS_FOGDENSITY:
-    case D3DRS_DEBUGMONITORTOKEN: break;
-    // Features the device does not draw: only their "off" values are taken.
-    case D3DRS_FOGENABLE:
-    case D3DRS_RANGEFOGENABLE:
-    case D3DRS_FOGTABLEMODE:
-    case D3DRS_FOGVERTEXMODE:
-    case D3DRS_EDGEANTIALIAS:
-    case D3DRS_CLIPPLANEENABLE:
-    case D3DRS_VERTEXBLEND:
-    case D3DRS_POINTSPRITEENABLE:
-    case D3DRS_POINTSCALEENABLE:
-    case D3DRS_INDEXEDVERTEXBLENDENABLE:
-    case D3DRS_LINEPATTERN:
-    case D3DRS_WRAP0:
-    case D3DRS_WRAP1:
-    case D3DRS_WRAP2:
-    case D3DRS_WRAP3:
-    case D3DRS_WRAP4:
-    case D3DRS_WRAP5:
-    case D3DRS_WRAP6:
-    case D3DRS_WRAP7:
-      if (value != 0) return refuse("feature not drawn");
-      break;
-    default: return refuse("render state not implemented");
-  }
+  if (const char* what = RefusedRenderState(state, value)) return refuse(what);
   renderStates_[index] = value;
   ApplyRenderState(state, value);
   return D3D_OK;
@@ -350,51 +250,7 @@ HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
     return Unsupported(std::string(what) + " (stage " + std::to_string(stage) + " state " + std::to_string(type) +
                        " = " + std::to_string(value) + ")");
   };
-  switch (type) {
-    case D3DTSS_COLOROP:
-    case D3DTSS_ALPHAOP:
-      if (!KnownOp(value)) return refuse("texture operation");
-      break;
-    case D3DTSS_COLORARG0:
-    case D3DTSS_COLORARG1:
-    case D3DTSS_COLORARG2:
-    case D3DTSS_ALPHAARG0:
-    case D3DTSS_ALPHAARG1:
-    case D3DTSS_ALPHAARG2:
-      if (!KnownArg(value)) return refuse("texture argument");
-      break;
-    case D3DTSS_RESULTARG:
-      if (value != D3DTA_CURRENT && value != D3DTA_TEMP) return refuse("result argument");
-      break;
-    case D3DTSS_TEXCOORDINDEX:
-      if ((value & 0xffff0000u) != D3DTSS_TCI_PASSTHRU || (value & 0xffff) >= 8)
-        return refuse("generated texture coordinates");
-      break;
-    case D3DTSS_TEXTURETRANSFORMFLAGS:
-      if (value != D3DTTFF_DISABLE) return refuse("texture transforms");
-      break;
-    case D3DTSS_ADDRESSU:
-    case D3DTSS_ADDRESSV:
-    case D3DTSS_ADDRESSW:
-      if (value < D3DTADDRESS_WRAP || value > D3DTADDRESS_BORDER) return refuse("texture address mode");
-      break;
-    case D3DTSS_MAGFILTER:
-    case D3DTSS_MINFILTER:
-    case D3DTSS_MIPFILTER:
-      if (value > D3DTEXF_ANISOTROPIC) return refuse("texture filter");
-      break;
-    case D3DTSS_BUMPENVMAT00:
-    case D3DTSS_BUMPENVMAT01:
-    case D3DTSS_BUMPENVMAT10:
-    case D3DTSS_BUMPENVMAT11:
-    case D3DTSS_BORDERCOLOR:
-    case D3DTSS_MIPMAPLODBIAS:
-    case D3DTSS_MAXMIPLEVEL:
-    case D3DTSS_MAXANISOTROPY:
-    case D3DTSS_BUMPENVLSCALE:
-    case D3DTSS_BUMPENVLOFFSET: break;
-    default: return refuse("texture stage state not implemented");
-  }
+  if (const char* what = RefusedStageState(type, value)) return refuse(what);
   stageStates_[stage][type] = value;
   if (type >= D3DTSS_ADDRESSU && type <= D3DTSS_MAXANISOTROPY) ApplySampler(stage);
   if (type == D3DTSS_ADDRESSW) ApplySampler(stage);
