@@ -150,6 +150,27 @@ void SaverSession::AfterDeviceReset() {
   body_.RestoreDeviceObjects(*this);
 }
 
+SaverSession::Resize SaverSession::FollowDrawableSize(D3DPRESENT_PARAMETERS& params, int width, int height) {
+  if (!device_ || width <= 0 || height <= 0) return Resize::kUnchanged;
+  const UINT w = static_cast<UINT>(width), h = static_cast<UINT>(height);
+  if (w == params.BackBufferWidth && h == params.BackBufferHeight) return Resize::kUnchanged;
+  if (w == refusedWidth_ && h == refusedHeight_) return Resize::kUnchanged;
+  BeforeDeviceReset();
+  D3DPRESENT_PARAMETERS resized = params;
+  resized.BackBufferWidth = w;
+  resized.BackBufferHeight = h;
+  const bool reset = SUCCEEDED(device_->Reset(&resized));
+  if (reset) {
+    params = resized;
+  } else {
+    refusedWidth_ = w;
+    refusedHeight_ = h;
+  }
+  // A refused Reset put every state back at its default too, the kept swap chain's.
+  AfterDeviceReset();
+  return reset ? Resize::kResized : Resize::kRefused;
+}
+
 void SaverSession::DetachDevice() {
   gTextureTable.device = nullptr;
   gVertexBufferPool.device = nullptr;

@@ -97,6 +97,10 @@ class SaverSession {
   void BeforeDeviceReset();
   // The targets made again and the fixed states set again (Reset put every state at its default).
   void AfterDeviceReset();
+  enum class Resize { kUnchanged, kResized, kRefused };
+  // A windowed body's back buffer follows its drawable's size: Reset between the two calls above.
+  // A size the device refused is not asked for again; a refused Reset left the old buffer.
+  Resize FollowDrawableSize(D3DPRESENT_PARAMETERS& params, int width, int height);
 
   // ---- End ----
   // An exit during loading: the texture table and buffer pool let go of the device, so the rest
@@ -148,6 +152,7 @@ class SaverSession {
   const SaverSettings& settings_;
   const RecordingOptions& recording_;
   IDirect3DDevice8* device_ = nullptr;
+  UINT refusedWidth_ = 0, refusedHeight_ = 0;  // a size Reset refused
   Scene scene_;
   std::unique_ptr<ArchiveAssetSource> archive_;
   std::unique_ptr<AssetSource> assets_;

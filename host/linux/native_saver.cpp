@@ -178,25 +178,12 @@ void NativeSaver::Render(SaverSession& session) {
 void NativeSaver::FollowDrawableSize() {
   int width = 0, height = 0;
   display_.DrawableSize(&width, &height);
-  if (width <= 0 || height <= 0) return;
-  const UINT w = static_cast<UINT>(width), h = static_cast<UINT>(height);
-  if (w == presentParams_.BackBufferWidth && h == presentParams_.BackBufferHeight) return;
-  if (w == refusedWidth_ && h == refusedHeight_) return;
-  session_.BeforeDeviceReset();
-  D3DPRESENT_PARAMETERS resized = presentParams_;
-  resized.BackBufferWidth = w;
-  resized.BackBufferHeight = h;
-  const bool reset = SUCCEEDED(device_->Reset(&resized));
-  if (reset) {
-    presentParams_ = resized;
-  } else {
-    refusedWidth_ = w;
-    refusedHeight_ = h;
-  }
-  // A refused Reset put every state back at its default too, the kept swap chain's.
-  session_.AfterDeviceReset();
+  const auto resize = session_.FollowDrawableSize(presentParams_, width, height);
+  if (resize == SaverSession::Resize::kUnchanged) return;
   char line[64];
-  std::snprintf(line, sizeof line, reset ? "Back buffer resized to %ux%u." : "Resize to %ux%u refused.", w, h);
+  std::snprintf(line, sizeof line,
+                resize == SaverSession::Resize::kResized ? "Back buffer resized to %dx%d." : "Resize to %dx%d refused.",
+                width, height);
   log_.Write(line);
 }
 

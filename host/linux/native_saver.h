@@ -77,7 +77,6 @@ class NativeSaver final : public SessionBody {
   std::uint64_t lastRenderTick_ = 0;
   double renderScaleSum_ = 0.0;  // over the frames drawn, for --timing
   std::uint64_t renderScaleFrames_ = 0;
-  UINT refusedWidth_ = 0, refusedHeight_ = 0;  // a size Reset refused, not asked for again
 };
 
 }  // namespace skv

@@ -103,21 +103,7 @@ void WebSaver::FollowCanvasSize() {
   canvas_.FollowPageSize();
   int width = 0, height = 0;
   canvas_.DrawableSize(&width, &height);
-  if (width <= 0 || height <= 0) return;
-  const UINT w = static_cast<UINT>(width), h = static_cast<UINT>(height);
-  if (w == presentParams_.BackBufferWidth && h == presentParams_.BackBufferHeight) return;
-  if (w == refusedWidth_ && h == refusedHeight_) return;
-  session_.BeforeDeviceReset();
-  D3DPRESENT_PARAMETERS resized = presentParams_;
-  resized.BackBufferWidth = w;
-  resized.BackBufferHeight = h;
-  if (SUCCEEDED(device_->Reset(&resized))) {
-    presentParams_ = resized;
-  } else {
-    refusedWidth_ = w;
-    refusedHeight_ = h;
-  }
-  session_.AfterDeviceReset();
+  session_.FollowDrawableSize(presentParams_, width, height);
 }
 
 void WebSaver::Shutdown() {

@@ -54,7 +54,6 @@ class WebSaver final : public SessionBody {
   LinkedSoundLibrary soundLibrary_;
   SoundSystem sound_{soundLibrary_};
   MusicChain music_{sound_};
-  UINT refusedWidth_ = 0, refusedHeight_ = 0;
   bool shutdownDone_ = false;
 };
 
