@@ -1,3 +1,4 @@
+#include "host/windowed_present_params.h"
 #include "host/web/web_saver.h"
 
 #include <cstdio>
@@ -63,17 +64,9 @@ bool WebSaver::CreateDevice() {
   if (!d3d_) return false;
   int width = 0, height = 0;
   canvas_.DrawableSize(&width, &height);
+  presentParams_ = GlBodyPresentParams(static_cast<UINT>(width > 0 ? width : 1024),
+                                       static_cast<UINT>(height > 0 ? height : 768), true);
   D3DPRESENT_PARAMETERS& pp = presentParams_;
-  pp = D3DPRESENT_PARAMETERS{};
-  pp.BackBufferWidth = static_cast<UINT>(width > 0 ? width : 1024);
-  pp.BackBufferHeight = static_cast<UINT>(height > 0 ? height : 768);
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-  pp.MultiSampleType = D3DMULTISAMPLE_NONE;
   if (FAILED(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_))) {
     device_ = nullptr;
     std::fprintf(stderr, "skarnvale: the Direct3D device could not be made\n");
